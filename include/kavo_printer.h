@@ -1,0 +1,119 @@
+/*
+ * kavo_printer.h - C interface of the KAVO printer control library.
+ *
+ * Two families of exports drive ESC/POS receipt, label and mobile printers and
+ * printer control boards: the detailed family under kavo_printer_ and the
+ * simple family under Mol (suffix A for ANSI text, W for UTF-16 text, S for a
+ * simpler form). Every function returns a signed 32-bit result code: 0 on
+ * success, a negative KAVO_E_* code, or a positive operating-system error code.
+ */
+#ifndef KAVO_PRINTER_H
+#define KAVO_PRINTER_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  if defined(KAVO_BUILDING_LIBRARY)
+#    define KAVO_API __declspec(dllexport)
+#  else
+#    define KAVO_API __declspec(dllimport)
+#  endif
+#  define KAVO_CALL __cdecl
+#else
+#  define KAVO_API __attribute__((visibility("default")))
+#  define KAVO_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* UTF-16 code unit: two bytes on every platform. */
+#if defined(_WIN32)
+typedef wchar_t kavo_wchar;
+#elif defined(__cplusplus)
+typedef char16_t kavo_wchar;
+#else
+typedef uint_least16_t kavo_wchar;
+#endif
+
+/* Opaque printer handle made by the creators. */
+typedef struct PrinterHandle PrinterHandle;
+
+/* Result codes. The port library's codes (-300 to -511, -1100 to -1199) pass
+ * through the printer library unchanged. */
+enum kavo_result {
+    KAVO_OK = 0,
+    KAVO_E_PARAM = -1,
+    KAVO_E_BUFFER = -2,
+    KAVO_E_MODEL_TYPE = -3,
+    KAVO_E_NOT_SUPPORTED = -4,
+    KAVO_E_BAD_HANDLE = -6,
+    KAVO_E_NOT_IMPLEMENTED = -7,
+    KAVO_E_UNKNOWN_MODEL = -8,
+    KAVO_E_NO_MEMORY = -9,
+    KAVO_E_NOT_TARGET_PRINTER = -10,
+    KAVO_E_ENVIRONMENT = -11,
+    KAVO_E_IMAGE_LOAD = -21,
+    KAVO_E_IMAGE_SIZE = -25,
+    KAVO_E_BAD_REPLY = -30,
+    KAVO_E_PRINT = -100,
+    KAVO_E_DRIVER_DATA = -101,
+    KAVO_E_DRIVER_STATE = -102,
+    KAVO_E_IO_PORT = -300,
+    KAVO_E_IO_INVALID_SETTING = -301,
+    KAVO_E_IO_NAME_TOO_LONG = -302,
+    KAVO_E_IO_OS_TOO_OLD = -304,
+    KAVO_E_IO_INVALID_HANDLE = -308,
+    KAVO_E_IO_NOT_OPEN = -309,
+    KAVO_E_IO_ALREADY_OPEN = -310,
+    KAVO_E_IO_OPEN_FAILED = -311,
+    KAVO_E_IO_GET_ATTRIBUTES = -312,
+    KAVO_E_IO_SET_ATTRIBUTES = -313,
+    KAVO_E_IO_WRITE_FAILED = -321,
+    KAVO_E_IO_WRITE_TIMEOUT = -322,
+    KAVO_E_IO_READ_FAILED = -331,
+    KAVO_E_IO_READ_TIMEOUT = -332,
+    KAVO_E_IO_FLUSH_FAILED = -341,
+    KAVO_E_IO_BAUDRATE = -351,
+    KAVO_E_IO_NETWORK_CONNECT = -352,
+    KAVO_E_IO_HANDSHAKE = -361,
+    KAVO_E_IO_USB_PATH = -371,
+    KAVO_E_IO_USB_NOT_FOUND = -372,
+    KAVO_E_IO_USB_BUSY = -373,
+    KAVO_E_MSR_NOT_READY = -401,
+    KAVO_E_SMART_CARD_NOT_READY = -411,
+    KAVO_E_SET_ENCRYPT_HEAD = -501,
+    KAVO_E_DECRYPT_HEAD_DATA = -511,
+    KAVO_E_USB_SUCCESS = -1100,
+    KAVO_E_USB_IO = -1101,
+    KAVO_E_USB_INVALID_PARAM = -1102,
+    KAVO_E_USB_ACCESS = -1103,
+    KAVO_E_USB_NO_DEVICE = -1104,
+    KAVO_E_USB_NOT_FOUND = -1105,
+    KAVO_E_USB_BUSY = -1106,
+    KAVO_E_USB_TIMEOUT = -1107,
+    KAVO_E_USB_OVERFLOW = -1108,
+    KAVO_E_USB_PIPE = -1109,
+    KAVO_E_USB_INTERRUPTED = -1110,
+    KAVO_E_USB_NO_MEMORY = -1111,
+    KAVO_E_USB_NOT_SUPPORTED = -1112,
+    KAVO_E_USB_OTHER = -1199
+};
+
+/* ---- Messages ---------------------------------------------------------- */
+
+/* The message of `code` in buf[pos..size), NUL-terminated when it fits.
+ * langid 4 selects Chinese, any other value English; 0 takes the user's
+ * default language. Positive codes give the operating system's text. */
+KAVO_API int32_t KAVO_CALL MolFormatErrorA(int32_t code, uint32_t langid, char* buf, uint32_t pos,
+                                           uint32_t size);
+/* The same in UTF-16; pos and size count bytes. */
+KAVO_API int32_t KAVO_CALL MolFormatErrorW(int32_t code, uint32_t langid, kavo_wchar* buf, uint32_t pos,
+                                           uint32_t size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KAVO_PRINTER_H */

@@ -1,0 +1,56 @@
+// The platform layer: everything the library takes from the operating system
+// goes through this one interface, implemented once per system (posix/,
+// win32/). The semantics are those of the Windows services the library was
+// designed on, so that result codes mean the same everywhere.
+#ifndef KAVO_PLATFORM_PLATFORM_H
+#define KAVO_PLATFORM_PLATFORM_H
+
+#include <cstdint>
+
+#include "kavo_printer.h"
+
+// Windows error numbers that the layer reports through the last-error word.
+constexpr uint32_t PLATFORM_ERROR_FILE_NOT_FOUND = 2;
+constexpr uint32_t PLATFORM_ERROR_PATH_NOT_FOUND = 3;
+constexpr uint32_t PLATFORM_ERROR_ACCESS_DENIED = 5;
+constexpr uint32_t PLATFORM_ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr uint32_t PLATFORM_ERROR_INVALID_DATA = 13;
+constexpr uint32_t PLATFORM_ERROR_INVALID_PARAMETER = 87;
+constexpr uint32_t PLATFORM_ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr uint32_t PLATFORM_ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr uint32_t PLATFORM_ERROR_MR_MID_NOT_FOUND = 317;
+
+// The library's entry routine (printer/entry.cpp): reason 1 process attach,
+// 0 process detach, 2 and 3 thread notices. Always returns 1.
+int32_t DllMain(void* instance, uint32_t reason, void* reserved);
+
+// The calling thread's last-error word (Windows error numbers).
+uint32_t platform_get_last_error();
+void platform_set_last_error(uint32_t code);
+
+// The narrow ("system ANSI") code page of the process.
+uint32_t platform_ansi_code_page();
+
+// Conversions in the manner of WideCharToMultiByte / MultiByteToWideChar with
+// flags 0: text_len -1 means up to and including the terminator; out_cap 0
+// only measures. Returns the number of units needed or written, or 0 on
+// failure with the last-error word set (87 invalid parameter, 122 output too
+// small, 1113 no translation).
+int32_t platform_wide_to_narrow(const kavo_wchar* text, int32_t text_len, char* out, int32_t out_cap);
+int32_t platform_narrow_to_wide(const char* text, int32_t text_len, kavo_wchar* out, int32_t out_cap);
+
+// The user's default Windows language identifier (primary language in the
+// low 10 bits: 4 Chinese, 9 English, ...).
+uint16_t platform_user_default_langid();
+
+// The system's message text for a Windows error number, in the manner of
+// FormatMessage with FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS.
+// Returns the number of units written (with a terminator after them), or 0 with
+// the last-error word set when there is no such message or it does not fit.
+uint32_t platform_format_system_message(uint32_t code, uint32_t langid, char* out, uint32_t capacity);
+uint32_t platform_format_system_message_wide(uint32_t code, uint32_t langid, kavo_wchar* out, uint32_t capacity);
+
+// Sleeps for ms milliseconds.
+void platform_sleep_ms(uint32_t ms);
+
+#endif  // KAVO_PLATFORM_PLATFORM_H
