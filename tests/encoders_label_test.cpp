@@ -31,10 +31,10 @@ Outcome run(const Encode& call, uint32_t printer_class, uint32_t room)
     return out;
 }
 
-Bytes cat(std::initializer_list<Bytes> parts)
+Bytes cat(std::initializer_list<Bytes> chunks)
 {
     Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes& p : chunks) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
