@@ -63,8 +63,8 @@ int32_t encode_realtime_pulse(uint32_t printer_class, uint8_t m, int32_t t, uint
 {
     // Above 100 the time is taken as milliseconds and turned into units of 100 ms.
     const int32_t units = t > 100 ? t / 100 : t;
-    return encode_command(printer_class, buf, capacity, length,
-                          {0x10, 0x14, 0x01, m, static_cast<uint8_t>(units)}, in_range(units, 1, 8));
+    return encode_command(printer_class, buf, capacity, length, {0x10, 0x14, 0x01, m, static_cast<uint8_t>(units)},
+                          in_range(units, 1, 8));
 }
 
 int32_t encode_power_off(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
@@ -84,8 +84,7 @@ int32_t encode_realtime_clear_buffers(uint32_t printer_class, uint8_t* buf, uint
                           {0x10, 0x14, 0x08, 0x01, 0x03, 0x14, 0x01, 0x06, 0x02, 0x08});
 }
 
-int32_t encode_realtime_request(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                uint32_t* length)
+int32_t encode_realtime_request(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length, {0x10, 0x05, n}, one_of(n, {1, 2}));
 }
@@ -97,8 +96,7 @@ int32_t encode_beep(uint32_t printer_class, uint8_t n, uint8_t c, uint8_t t, uin
                           n <= 63);
 }
 
-int32_t encode_select_peripheral(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                 uint32_t* length)
+int32_t encode_select_peripheral(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length, {0x1B, 0x3D, n}, n >= 1 && n <= 3);
 }
@@ -110,8 +108,8 @@ int32_t encode_test_print(uint32_t printer_class, uint8_t n, uint8_t m, uint8_t*
                           one_of(n, {0, 1, 2, 48, 49, 50}) && one_of(m, {1, 2, 3, 49, 50, 51}));
 }
 
-int32_t encode_realtime_command_enable(uint32_t printer_class, uint8_t pL, const uint8_t* data, uint8_t k,
-                                       uint8_t* buf, uint32_t capacity, uint32_t* length)
+int32_t encode_realtime_command_enable(uint32_t printer_class, uint8_t pL, const uint8_t* data, uint8_t k, uint8_t* buf,
+                                       uint32_t capacity, uint32_t* length)
 {
     int32_t r = encode_begin(printer_class, buf, capacity, length, 6 + static_cast<uint64_t>(k));
     if (r != KAVO_OK) return r;
@@ -123,8 +121,7 @@ int32_t encode_realtime_command_enable(uint32_t printer_class, uint8_t pL, const
     return KAVO_OK;
 }
 
-int32_t encode_print_control_mode(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                  uint32_t* length)
+int32_t encode_print_control_mode(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     return put_print_control(printer_class, 0x30, n, n <= 4 || (n >= 48 && n <= 52), buf, capacity, length);
 }
@@ -136,8 +133,7 @@ int32_t encode_print_density(uint32_t printer_class, uint8_t n, uint8_t* buf, ui
 
 int32_t encode_head_division(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return put_print_control(printer_class, 0x61, n, n <= 4 || (n >= 48 && n <= 52) || n == 128, buf, capacity,
-                             length);
+    return put_print_control(printer_class, 0x61, n, n <= 4 || (n >= 48 && n <= 52) || n == 128, buf, capacity, length);
 }
 
 int32_t encode_print_speed(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
@@ -166,14 +162,13 @@ int32_t encode_macro_define(uint32_t printer_class, uint8_t* buf, uint32_t capac
     return encode_command(printer_class, buf, capacity, length, {0x1D, 0x3A});
 }
 
-int32_t encode_macro_execute(uint32_t printer_class, uint8_t r, uint8_t t, uint8_t m, uint8_t* buf,
-                             uint32_t capacity, uint32_t* length)
+int32_t encode_macro_execute(uint32_t printer_class, uint8_t r, uint8_t t, uint8_t m, uint8_t* buf, uint32_t capacity,
+                             uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length, {0x1D, 0x5E, r, t, m}, r != 0 && m <= 1);
 }
 
-int32_t encode_request_printer_id(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                  uint32_t* length)
+int32_t encode_request_printer_id(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length, {0x1D, 0x49, n}, one_of(n, {1, 2, 3, 49, 50, 51}));
 }

@@ -33,23 +33,20 @@ int32_t encode_request_specified_status(uint32_t printer_class, uint8_t m, uint8
 // DLE DC4 8 1 3 20 1 6 2 8
 int32_t encode_realtime_clear_buffers(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // DLE ENQ n, n 1 or 2.
-int32_t encode_realtime_request(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                uint32_t* length);
+int32_t encode_realtime_request(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // ESC ( A function 97: beep n times (0 to 63) with the sound pattern c and time t.
 int32_t encode_beep(uint32_t printer_class, uint8_t n, uint8_t c, uint8_t t, uint8_t* buf, uint32_t capacity,
                     uint32_t* length);
 // ESC = n, n 1 to 3.
-int32_t encode_select_peripheral(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                 uint32_t* length);
+int32_t encode_select_peripheral(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // GS ( A n m: n 0, 1, 2, 48, 49, 50; m 1, 2, 3, 49, 50, 51.
 int32_t encode_test_print(uint32_t printer_class, uint8_t n, uint8_t m, uint8_t* buf, uint32_t capacity,
                           uint32_t* length);
 // GS ( D function 20: pL 3 or 5, followed by exactly pL - 1 data bytes (count k).
-int32_t encode_realtime_command_enable(uint32_t printer_class, uint8_t pL, const uint8_t* data, uint8_t k,
-                                       uint8_t* buf, uint32_t capacity, uint32_t* length);
+int32_t encode_realtime_command_enable(uint32_t printer_class, uint8_t pL, const uint8_t* data, uint8_t k, uint8_t* buf,
+                                       uint32_t capacity, uint32_t* length);
 // GS ( K function 48, n 0 to 4 or 48 to 52.
-int32_t encode_print_control_mode(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                  uint32_t* length);
+int32_t encode_print_control_mode(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // GS ( K function 49
 int32_t encode_print_density(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // GS ( K function 97, n 0 to 4, 48 to 52 or 128.
@@ -66,11 +63,10 @@ int32_t encode_return_home(uint32_t printer_class, uint8_t* buf, uint32_t capaci
 // GS : (starts or ends a macro definition)
 int32_t encode_macro_define(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // GS ^ r t m: run the macro r times (1 to 255), waiting t; m 0 or 1.
-int32_t encode_macro_execute(uint32_t printer_class, uint8_t r, uint8_t t, uint8_t m, uint8_t* buf,
-                             uint32_t capacity, uint32_t* length);
+int32_t encode_macro_execute(uint32_t printer_class, uint8_t r, uint8_t t, uint8_t m, uint8_t* buf, uint32_t capacity,
+                             uint32_t* length);
 // GS I n, n 1, 2, 3, 49, 50 or 51.
-int32_t encode_request_printer_id(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
-                                  uint32_t* length);
+int32_t encode_request_printer_id(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length);
 // FS g 1: write the k bytes of data (each 32 or more) at address a; n is the count, 1 to 1024, and must equal k.
 int32_t encode_write_nv_user_memory(uint32_t printer_class, int32_t a, int32_t n, const uint8_t* data, int32_t k,
                                     uint8_t* buf, uint32_t capacity, uint32_t* length);

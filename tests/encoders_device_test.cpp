@@ -1,8 +1,11 @@
 // Device, cutter, drawer, real-time and control-board encoders: one table of
 // cases, run through the whole encoder contract (bytes or result, room, gate).
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,8 +26,8 @@ constexpr uint32_t kReceipt = kModel | CLASS_ESCPOS | CLASS_STATUS_EOT1;
 constexpr uint32_t kBoard = kReceipt | CLASS_BOARD_COMMANDS;
 
 constexpr uint8_t kFill = 0xA5;
-constexpr uint32_t kUsed = 3;    // bytes already in the buffer before the call
-constexpr uint32_t kGuard = 4;   // bytes past the capacity that must never be touched
+constexpr uint32_t kUsed = 3;   // bytes already in the buffer before the call
+constexpr uint32_t kGuard = 4;  // bytes past the capacity that must never be touched
 constexpr uint32_t kRoomy = kUsed + 1100;
 
 const uint8_t kPair[] = {0x01, 0x00};
@@ -153,12 +156,11 @@ const std::vector<Case>& cases()
         {"command enable pL 1", kReceipt, ENC(encode_realtime_command_enable, 1, kPair, 0), KAVO_E_PARAM, ""},
         {"command enable pL 3 with 4 bytes", kReceipt, ENC(encode_realtime_command_enable, 3, kTwoPairs, 4),
          KAVO_E_PARAM, ""},
-        {"command enable pL 5 with 2 bytes", kReceipt, ENC(encode_realtime_command_enable, 5, kPair, 2),
-         KAVO_E_PARAM, ""},
-        {"command enable pL 3 with no bytes", kReceipt, ENC(encode_realtime_command_enable, 3, kPair, 0),
-         KAVO_E_PARAM, ""},
-        {"command enable null data", kReceipt, ENC(encode_realtime_command_enable, 3, nullptr, 2), KAVO_E_PARAM,
+        {"command enable pL 5 with 2 bytes", kReceipt, ENC(encode_realtime_command_enable, 5, kPair, 2), KAVO_E_PARAM,
          ""},
+        {"command enable pL 3 with no bytes", kReceipt, ENC(encode_realtime_command_enable, 3, kPair, 0), KAVO_E_PARAM,
+         ""},
+        {"command enable null data", kReceipt, ENC(encode_realtime_command_enable, 3, nullptr, 2), KAVO_E_PARAM, ""},
 
         {"control mode 0", kReceipt, ENC(encode_print_control_mode, 0), KAVO_OK, "1D 28 4B 02 00 30 00"},
         {"control mode 4", kReceipt, ENC(encode_print_control_mode, 4), KAVO_OK, "1D 28 4B 02 00 30 04"},
@@ -203,25 +205,21 @@ const std::vector<Case>& cases()
          "1C 67 31 00 02 01 00 00 04 00 41 42 43 44"},
         {"nv write address unlimited", kReceipt, ENC(encode_write_nv_user_memory, -1, 1, kSpace, 1), KAVO_OK,
          "1C 67 31 00 FF FF FF FF 01 00 20"},
-        {"nv write four address bytes", kReceipt, ENC(encode_write_nv_user_memory, 0x12345678, 1, kSpace, 1),
-         KAVO_OK, "1C 67 31 00 78 56 34 12 01 00 20"},
+        {"nv write four address bytes", kReceipt, ENC(encode_write_nv_user_memory, 0x12345678, 1, kSpace, 1), KAVO_OK,
+         "1C 67 31 00 78 56 34 12 01 00 20"},
         {"nv write 1024 bytes", kReceipt, ENC(encode_write_nv_user_memory, 0, 1024, kManyA.data(), 1024), KAVO_OK,
          "1C 67 31 00 00 00 00 00 00 04" + repeat(" 41", 1024)},
-        {"nv write 1025 bytes", kReceipt, ENC(encode_write_nv_user_memory, 0, 1025, kManyA.data(), 1025),
-         KAVO_E_PARAM, ""},
+        {"nv write 1025 bytes", kReceipt, ENC(encode_write_nv_user_memory, 0, 1025, kManyA.data(), 1025), KAVO_E_PARAM,
+         ""},
         {"nv write byte 1F", kReceipt, ENC(encode_write_nv_user_memory, 258, 4, kLowLast, 4), KAVO_E_PARAM, ""},
-        {"nv write n 5 with 4 bytes", kReceipt, ENC(encode_write_nv_user_memory, 258, 5, kAbcd, 4), KAVO_E_PARAM,
-         ""},
-        {"nv write n 3 with 4 bytes", kReceipt, ENC(encode_write_nv_user_memory, 258, 3, kAbcd, 4), KAVO_E_PARAM,
-         ""},
+        {"nv write n 5 with 4 bytes", kReceipt, ENC(encode_write_nv_user_memory, 258, 5, kAbcd, 4), KAVO_E_PARAM, ""},
+        {"nv write n 3 with 4 bytes", kReceipt, ENC(encode_write_nv_user_memory, 258, 3, kAbcd, 4), KAVO_E_PARAM, ""},
         {"nv write n 0", kReceipt, ENC(encode_write_nv_user_memory, 258, 0, kAbcd, 0), KAVO_E_PARAM, ""},
         {"nv write count -1", kReceipt, ENC(encode_write_nv_user_memory, 258, 4, kAbcd, -1), KAVO_E_PARAM, ""},
-        {"nv write n and count -5", kReceipt, ENC(encode_write_nv_user_memory, 258, -5, kAbcd, -5), KAVO_E_PARAM,
+        {"nv write n and count -5", kReceipt, ENC(encode_write_nv_user_memory, 258, -5, kAbcd, -5), KAVO_E_PARAM, ""},
+        {"nv write n and count -10", kReceipt, ENC(encode_write_nv_user_memory, 258, -10, kAbcd, -10), KAVO_E_PARAM,
          ""},
-        {"nv write n and count -10", kReceipt, ENC(encode_write_nv_user_memory, 258, -10, kAbcd, -10),
-         KAVO_E_PARAM, ""},
-        {"nv write count min", kReceipt, ENC(encode_write_nv_user_memory, 258, 4, kAbcd, INT32_MIN), KAVO_E_PARAM,
-         ""},
+        {"nv write count min", kReceipt, ENC(encode_write_nv_user_memory, 258, 4, kAbcd, INT32_MIN), KAVO_E_PARAM, ""},
         {"nv write null data", kReceipt, ENC(encode_write_nv_user_memory, 258, 4, nullptr, 4), KAVO_E_PARAM, ""},
 
         {"nv read 1023 80", kReceipt, ENC(encode_read_nv_user_memory, 1023, 80), KAVO_OK,
@@ -334,10 +332,37 @@ TEST(DeviceEncoders, ClassWithoutTheCommandSetIsRefusedFirst)
     }
 }
 
+// Four data bytes that end where an unreadable page begins, so that reading one byte more faults.
+class GuardedData {
+  public:
+    GuardedData()
+    {
+        page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* p = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return;
+        base_ = static_cast<uint8_t*>(p);
+        if (mprotect(base_ + page_, page_, PROT_NONE) != 0) return;
+        std::memcpy(base_ + page_ - sizeof kAbcd, kAbcd, sizeof kAbcd);
+        data_ = base_ + page_ - sizeof kAbcd;
+    }
+    ~GuardedData()
+    {
+        if (base_ != nullptr) munmap(base_, 2 * page_);
+    }
+    const uint8_t* data() const { return data_; }
+
+  private:
+    size_t page_ = 0;
+    uint8_t* base_ = nullptr;
+    const uint8_t* data_ = nullptr;
+};
+
 // A count that does not describe the caller's data must be refused before the data is scanned: the room
-// here is large enough for the claimed count while the data holds four bytes, so a scan would run past them.
+// here is large enough for the claimed count while the data holds four bytes, so a scan would fault.
 TEST(DeviceEncoders, NvWriteRefusesAMisdescribedCountWithoutReadingTheData)
 {
+    GuardedData guarded;
+    ASSERT_NE(guarded.data(), nullptr);
     struct Count {
         const char* name;
         int32_t n;
@@ -347,13 +372,14 @@ TEST(DeviceEncoders, NvWriteRefusesAMisdescribedCountWithoutReadingTheData)
         {"count above n", 4, INT32_MAX},
         {"count and n above 1024", INT32_MAX, INT32_MAX},
         {"count above n in range", 4, 1024},
+        {"n and count equal but above 1024", 2000, 2000},
     };
     for (const Count& c : counts) {
         SCOPED_TRACE(c.name);
         uint8_t buf[16];
         std::memset(buf, kFill, sizeof buf);
         uint32_t length = 0;
-        EXPECT_EQ(encode_write_nv_user_memory(kReceipt, 0, c.n, kAbcd, c.k, buf, UINT32_MAX, &length),
+        EXPECT_EQ(encode_write_nv_user_memory(kReceipt, 0, c.n, guarded.data(), c.k, buf, UINT32_MAX, &length),
                   KAVO_E_PARAM);
         EXPECT_EQ(length, 0u);
         for (uint8_t b : buf) EXPECT_EQ(b, kFill);
@@ -365,8 +391,7 @@ TEST(DeviceEncoders, NvWriteSizeOfAHugeCountIsNotWrapped)
 {
     uint8_t buf[64];
     uint32_t length = 0;
-    EXPECT_EQ(encode_write_nv_user_memory(kReceipt, 0, INT32_MAX, kManyA.data(), INT32_MAX, buf, sizeof buf,
-                                          &length),
+    EXPECT_EQ(encode_write_nv_user_memory(kReceipt, 0, INT32_MAX, kManyA.data(), INT32_MAX, buf, sizeof buf, &length),
               KAVO_E_BUFFER);
     EXPECT_EQ(length, 0u);
 }
