@@ -37,10 +37,10 @@ const uint8_t kSpace[] = {0x20};
 const uint8_t kLowLast[] = {0x41, 0x42, 0x43, 0x1F};
 const std::vector<uint8_t> kManyA(1025, 0x41);
 
-std::string repeat(const char* piece, int times)
+std::string repeat(const char* unit, int times)
 {
     std::string s;
-    for (int i = 0; i < times; ++i) s += piece;
+    for (int i = 0; i < times; ++i) s += unit;
     return s;
 }
 
