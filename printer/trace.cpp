@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "kavo_printer.h"
+
 FILE* trace_stream = nullptr;
 
 namespace {
@@ -20,6 +22,7 @@ void trace_open(const char* name)
         std::fclose(trace_stream);
     }
     trace_stream = nullptr;
+    if (name == nullptr) return;
     if (std::strcmp(name, "stdout") == 0) {
         trace_stream = stdout;
         return;
@@ -37,7 +40,7 @@ void trace_close()
     }
 }
 
-void trace_line(const char* format, ...)
+void trace_write_line(const char* format, ...)
 {
     if (trace_stream == nullptr) return;
     va_list args;
@@ -59,14 +62,15 @@ void trace_dump(FILE* stream, const uint8_t* data, uint32_t n)
     std::fprintf(stream, "[DUMP(%d):", static_cast<int>(n));
     for (uint32_t i = 0; data != nullptr && i < n; ++i) std::fprintf(stream, "0x%02x ", data[i]);
     std::fprintf(stream, "].\r\n");
-    if (trace_stream != nullptr) std::fflush(trace_stream);
+    std::fflush(stream);
 }
 
 int32_t trace_buffer_append(const uint8_t* data, int32_t n)
 {
+    if (n < 0 || (n > 0 && data == nullptr)) return KAVO_E_PARAM;
     // 64-bit sum: a huge n must not wrap into a count that looks as if it fits.
     const int64_t total = static_cast<int64_t>(trace_memory_used) + n;
-    if (total > static_cast<int64_t>(sizeof trace_memory) || n < 0 || (n > 0 && data == nullptr)) {
+    if (total > static_cast<int64_t>(sizeof trace_memory)) {
         return static_cast<int32_t>(total > INT32_MAX ? INT32_MAX : total);
     }
     if (n > 0) std::memcpy(trace_memory + trace_memory_used, data, static_cast<size_t>(n));
