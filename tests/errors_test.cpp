@@ -44,7 +44,9 @@ std::u16string utf16(const std::string& utf8)
     const std::string bytes = iconv_convert("UTF-16LE", utf8);
     std::u16string out(bytes.size() / 2, u'\0');
     for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+        const unsigned low = static_cast<uint8_t>(bytes[2 * i]);
+        const unsigned high = static_cast<uint8_t>(bytes[2 * i + 1]);
+        out[i] = static_cast<char16_t>(low | high << 8);
     }
     return out;
 }
@@ -74,6 +76,7 @@ struct CatalogueRow {
 };
 
 // Every code with a text of its own, in the catalogue's order.
+// clang-format off
 const CatalogueRow kRows[] = {
         {0, "The operation completed successfully.", "操作成功完成。"},
         {-1, "Parameter is error. Please check the parameter is corrected.", "参数错误。请检查参数是否正确！"},
@@ -131,6 +134,7 @@ const CatalogueRow kRows[] = {
         {-1112, "LIBUSB error: Not supported. Please check current operation.", "LIBUSB错误：不支持当前操作。请检查当前操作！"},
         {-1199, "LIBUSB Unknow Error.", "LIBUSB未知错误。"},
 };
+// clang-format on
 
 TEST(ErrorCatalogue, EveryTextInBothLanguagesAndBothForms)
 {

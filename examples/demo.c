@@ -1,0 +1,88 @@
+/*
+ * demo.c - prints the message of every result code of the KAVO printer
+ * library in English and in Chinese, and says where the trace log is.
+ */
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "kavo_printer.h"
+
+/* Every result code with a message of its own, and one without (-30). */
+static const int32_t codes[] = {
+    0, -1, -2, -3, -4, -6, -7, -8, -9, -10, -11, -21, -25, -30, -100, -101, -102,
+    -300, -301, -302, -304, -308, -309, -310, -311, -312, -313, -321, -322, -331, -332, -341,
+    -351, -352, -361, -371, -372, -373, -401, -411, -501, -511,
+    -1100, -1101, -1102, -1103, -1104, -1105, -1106, -1107, -1108, -1109, -1110, -1111, -1112, -1199,
+};
+
+/* UTF-16 to UTF-8, for the terminal; out holds at least 3 bytes per unit + 1. */
+static void utf16_to_utf8(const kavo_wchar* in, char* out)
+{
+    while (*in != 0) {
+        unsigned long c = *in++;
+        if (c >= 0xD800 && c <= 0xDBFF && *in >= 0xDC00 && *in <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*in++ - 0xDC00);
+        }
+        if (c < 0x80) {
+            *out++ = (char)c;
+        } else if (c < 0x800) {
+            *out++ = (char)(0xC0 | (c >> 6));
+            *out++ = (char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = (char)(0xE0 | (c >> 12));
+            *out++ = (char)(0x80 | ((c >> 6) & 0x3F));
+            *out++ = (char)(0x80 | (c & 0x3F));
+        } else {
+            *out++ = (char)(0xF0 | (c >> 18));
+            *out++ = (char)(0x80 | ((c >> 12) & 0x3F));
+            *out++ = (char)(0x80 | ((c >> 6) & 0x3F));
+            *out++ = (char)(0x80 | (c & 0x3F));
+        }
+    }
+    *out = '\0';
+}
+
+/* Prints a message after a label, indenting the lines after its first. */
+static void print_message(const char* label, const char* text)
+{
+    printf("  %s ", label);
+    for (; *text != '\0'; ++text) {
+        if (*text == '\r') continue; /* system texts end with CR LF */
+        if (*text == '\n') {
+            if (text[1] != '\0' && text[1] != '\r') printf("\n     ");
+        } else {
+            putchar(*text);
+        }
+    }
+    putchar('\n');
+}
+
+/* Prints the message of `code` in the language `langid` (9 English, 4 Chinese),
+ * taken in UTF-16 so that it shows right on a UTF-8 terminal. */
+static void print_code(int32_t code, uint32_t langid, const char* label)
+{
+    kavo_wchar text[256];
+    char utf8[256 * 3 + 1];
+    if (MolFormatErrorW(code, langid, text, 0, sizeof text) != KAVO_OK) return;
+    utf16_to_utf8(text, utf8);
+    print_message(label, utf8);
+}
+
+int main(void)
+{
+    char cwd[4096];
+    size_t i;
+
+    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {
+        printf("%d\n", (int)codes[i]);
+        print_code(codes[i], 9, "en");
+        print_code(codes[i], 4, "zh");
+    }
+    /* Positive codes are the operating system's own (English only here). */
+    printf("2\n");
+    print_code(2, 9, "en");
+
+    if (getcwd(cwd, sizeof cwd) != NULL) printf("\nTrace log: %s/printer_log.txt\n", cwd);
+    return 0;
+}
