@@ -1,0 +1,114 @@
+// Write and read over a non-blocking file descriptor, shared by the socket, serial and file transports.
+#include <errno.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "port.h"
+
+int64_t port_now_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+namespace {
+
+// Waits until the descriptor is ready for `events` or the deadline passes. False on a time-out; true when
+// poll reports the descriptor (ready, or in an error state that the next call will report).
+bool wait_ready(int fd, short events, int64_t deadline)
+{
+    for (;;) {
+        const int64_t left = deadline - port_now_ms();
+        if (left <= 0) return false;
+        pollfd p{fd, events, 0};
+        const int r = poll(&p, 1, left > 60000 ? 60000 : static_cast<int>(left));
+        if (r > 0) return true;
+        if (r < 0 && errno != EINTR) return true;  // the next write or read reports the fault
+    }
+}
+
+// write() for a descriptor that is no socket: a pipe or FIFO whose reader went away must give EPIPE, not
+// SIGPIPE, so the signal is held back on this thread and a SIGPIPE that this write caused is taken back.
+ssize_t write_without_signal(int fd, const uint8_t* data, size_t n)
+{
+    sigset_t pipe_only;
+    sigset_t previous;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_only, &previous);
+    sigset_t pending;
+    sigpending(&pending);
+    const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
+
+    const ssize_t r = write(fd, data, n);
+    const int saved = errno;
+    if (r < 0 && saved == EPIPE && !was_pending) {
+        const timespec zero{0, 0};
+        while (sigtimedwait(&pipe_only, nullptr, &zero) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = saved;
+    return r;
+}
+
+}  // namespace
+
+int32_t port_fd_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t* written)
+{
+    uint32_t sent = 0;
+    int64_t deadline = port_now_ms() + st->settings.timeout_ms;
+    int32_t result = KAVO_OK;
+    while (sent < length) {
+        const size_t chunk = length - sent;
+        const ssize_t n = st->fd_is_socket ? send(st->fd, data + sent, chunk, MSG_NOSIGNAL)
+                                           : write_without_signal(st->fd, data + sent, chunk);
+        if (n > 0) {
+            sent += static_cast<uint32_t>(n);
+            deadline = port_now_ms() + st->settings.timeout_ms;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!wait_ready(st->fd, POLLOUT, deadline)) {
+                result = KAVO_E_IO_WRITE_TIMEOUT;
+                break;
+            }
+            continue;
+        }
+        result = KAVO_E_IO_WRITE_FAILED;
+        break;
+    }
+    *written = sent;
+    return result;
+}
+
+int32_t port_fd_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait)
+{
+    *received = 0;
+    if (!st->fd_readable) return KAVO_E_IO_READ_FAILED;
+    const int64_t deadline = port_now_ms() + (wait ? st->settings.timeout_ms : 0);
+    const int32_t nothing = wait ? KAVO_E_IO_READ_TIMEOUT : KAVO_OK;
+    for (;;) {
+        const ssize_t n = read(st->fd, buffer, capacity);
+        if (n > 0) {
+            *received = static_cast<uint32_t>(n);
+            return KAVO_OK;
+        }
+        if (n == 0) return st->eof_is_silence ? nothing : KAVO_E_IO_READ_FAILED;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return KAVO_E_IO_READ_FAILED;
+        if (!wait_ready(st->fd, POLLIN, deadline)) return nothing;
+    }
+}
+
+void port_fd_close(PortState* st)
+{
+    if (st->fd >= 0) close(st->fd);
+    st->fd = -1;
+}

@@ -1,0 +1,348 @@
+#include "printer_double/printer_double.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+int64_t now_ms()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void close_fd(int& fd)
+{
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+uint16_t local_port(int fd)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
+// A socket listening on 127.0.0.1, an ephemeral port, with the given queue length.
+int listen_loopback(int backlog)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Writes all of `bytes`, waiting while the peer's buffers are full; gives up when the peer is gone or
+// nothing moves for a second.
+void write_all(int fd, bool is_socket, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = is_socket ? send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
+                                    : write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, 1000) > 0) continue;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+PrinterDouble::~PrinterDouble() { stop(); }
+
+bool PrinterDouble::start_worker()
+{
+    if (pipe2(wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    running_ = true;
+    worker_ = std::thread([this] { serve(); });
+    return true;
+}
+
+uint16_t PrinterDouble::start_tcp()
+{
+    if (running_) return 0;
+    listen_fd_ = listen_loopback(8);
+    if (listen_fd_ < 0) return 0;
+    const uint16_t port = local_port(listen_fd_);
+    if (port == 0 || !start_worker()) {
+        close_fd(listen_fd_);
+        return 0;
+    }
+    return port;
+}
+
+uint16_t PrinterDouble::start_tcp_unanswered()
+{
+    if (running_) return 0;
+    // A queue of length 0 holds one connection; the filler takes it, and nobody ever accepts.
+    listen_fd_ = listen_loopback(0);
+    if (listen_fd_ < 0) return 0;
+    const uint16_t port = local_port(listen_fd_);
+    filler_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (port == 0 || filler_fd_ < 0 ||
+        connect(filler_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close_fd(filler_fd_);
+        close_fd(listen_fd_);
+        return 0;
+    }
+    running_ = true;  // no worker: there is nothing to serve
+    return port;
+}
+
+std::string PrinterDouble::start_pty()
+{
+    if (running_) return std::string();
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128];
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+        if (master >= 0) close(master);
+        return std::string();
+    }
+    const int slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios t;
+    if (slave < 0 || tcgetattr(slave, &t) != 0) {
+        if (slave >= 0) close(slave);
+        close(master);
+        return std::string();
+    }
+    // Raw from the start: no echo of the replies back to the master, no translation of any byte.
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    conn_fd_ = master;
+    slave_hold_fd_ = slave;
+    is_pty_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_ = 1;
+    }
+    if (!start_worker()) {
+        close_fd(conn_fd_);
+        close_fd(slave_hold_fd_);
+        return std::string();
+    }
+    return name;
+}
+
+void PrinterDouble::stop()
+{
+    if (!running_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake();
+    if (worker_.joinable()) worker_.join();
+    if (conn_fd_ >= 0) end_connection();
+    close_fd(listen_fd_);
+    close_fd(filler_fd_);
+    close_fd(slave_hold_fd_);
+    close_fd(wake_fds_[0]);
+    close_fd(wake_fds_[1]);
+    running_ = false;
+    stopping_ = false;
+}
+
+void PrinterDouble::wake()
+{
+    if (wake_fds_[1] >= 0) {
+        const char byte = 1;
+        (void)!write(wake_fds_[1], &byte, 1);
+    }
+}
+
+void PrinterDouble::script(const std::string& request, const std::string& reply, int delay_ms)
+{
+    if (request.empty()) return;  // an empty request would match everywhere
+    std::lock_guard<std::mutex> lock(mutex_);
+    rules_.push_back(Rule{request, reply, delay_ms, 0});
+}
+
+void PrinterDouble::close_after(size_t n)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        close_after_ = n;
+    }
+    wake();
+}
+
+void PrinterDouble::set_silent(bool silent)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    silent_ = silent;
+}
+
+void PrinterDouble::set_reading(bool reading)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reading_ = reading;
+    }
+    wake();
+}
+
+std::string PrinterDouble::received() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+bool PrinterDouble::wait_for_bytes(size_t n, int timeout_ms) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return received_.size() >= n; });
+}
+
+size_t PrinterDouble::connections() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_;
+}
+
+bool PrinterDouble::wait_for_ended(size_t n, int timeout_ms) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return ended_ >= n; });
+}
+
+// Worker only (or stop() after the worker ended).
+void PrinterDouble::end_connection()
+{
+    close_fd(conn_fd_);
+    if (is_pty_) close_fd(slave_hold_fd_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++ended_;
+    pending_.clear();
+    changed_.notify_all();
+}
+
+// Worker only: records the bytes, queues the replies of the requests they complete and closes the
+// connection once it has had its close_after bytes.
+void PrinterDouble::take_bytes(const char* data, size_t n)
+{
+    bool close_now = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(data, n);
+        connection_bytes_.append(data, n);
+        const int64_t now = now_ms();
+        for (Rule& rule : rules_) {
+            for (;;) {
+                const size_t at = connection_bytes_.find(rule.request, rule.search_from);
+                if (at == std::string::npos) break;
+                pending_.push_back(Pending{now + rule.delay_ms, rule.reply});
+                rule.search_from = at + rule.request.size();
+            }
+        }
+        std::stable_sort(pending_.begin(), pending_.end(),
+                         [](const Pending& a, const Pending& b) { return a.due_ms < b.due_ms; });
+        close_now = close_after_ > 0 && connection_bytes_.size() >= close_after_;
+        changed_.notify_all();
+    }
+    if (close_now) end_connection();
+}
+
+void PrinterDouble::send_due_replies()
+{
+    std::vector<std::string> due;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int64_t now = now_ms();
+        size_t i = 0;
+        while (i < pending_.size() && pending_[i].due_ms <= now) due.push_back(pending_[i++].bytes);
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (silent_) due.clear();
+    }
+    for (const std::string& bytes : due) {
+        if (conn_fd_ >= 0) write_all(conn_fd_, !is_pty_, bytes);
+    }
+}
+
+void PrinterDouble::serve()
+{
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[2];
+        int count = 0;
+        int timeout = 50;
+        bool poll_conn = false;
+        size_t want = sizeof buffer;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+            fds[count++] = pollfd{wake_fds_[0], POLLIN, 0};
+            if (conn_fd_ >= 0 && reading_) {
+                fds[count++] = pollfd{conn_fd_, POLLIN, 0};
+                poll_conn = true;
+            } else if (conn_fd_ < 0 && !is_pty_) {
+                fds[count++] = pollfd{listen_fd_, POLLIN, 0};
+            }
+            if (!pending_.empty()) {
+                const int64_t left = pending_.front().due_ms - now_ms();
+                timeout = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(timeout, left)));
+            }
+            if (close_after_ > 0)
+                want = std::min(want, close_after_ - std::min(close_after_, connection_bytes_.size()));
+        }
+        if (poll(fds, static_cast<nfds_t>(count), timeout) < 0 && errno != EINTR) return;
+        if (fds[0].revents != 0) {
+            char drain[64];
+            while (read(wake_fds_[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (count > 1 && fds[1].revents != 0) {
+            if (poll_conn) {
+                const ssize_t n = want > 0 ? read(conn_fd_, buffer, want) : 0;
+                if (n > 0) {
+                    take_bytes(buffer, static_cast<size_t>(n));
+                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    end_connection();
+                }
+            } else {
+                const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    conn_fd_ = fd;
+                    ++connections_;
+                    connection_bytes_.clear();
+                    for (Rule& rule : rules_) rule.search_from = 0;
+                    changed_.notify_all();
+                }
+            }
+        }
+        send_due_replies();
+    }
+}
