@@ -1,6 +1,12 @@
 /*
- * demo.c - prints the message of every result code of the KAVO printer
- * library in English and in Chinese, and says where the trace log is.
+ * demo.c - prints a short receipt through the KAVO printer library, then shows
+ * the trace log of the run and the message of every result code in English
+ * and in Chinese.
+ *
+ *   demo [SETTINGS]   SETTINGS is a port of the port library, for example
+ *                     socket://192.0.2.7 or serial:/dev/ttyUSB0?baud=115200;
+ *                     by default the bytes go to receipt.bin in the current
+ *                     directory, so no printer is needed.
  */
 #include <stdio.h>
 #include <string.h>
@@ -69,11 +75,77 @@ static void print_code(int32_t code, uint32_t langid, const char* label)
     print_message(label, utf8);
 }
 
-int main(void)
+/* ESC @ (initialise), centred bold title, left-aligned lines, feed and cut. */
+static const uint8_t receipt[] =
+    "\x1b\x40"
+    "\x1b\x61\x01\x1b\x45\x01" "KAVO COFFEE\n" "\x1b\x45\x00"
+    "\x1b\x61\x00"
+    "1 x Espresso            2.40\n"
+    "1 x Croissant           1.90\n"
+    "------------------------------\n"
+    "TOTAL                   4.30\n"
+    "\x1b\x64\x04"
+    "\x1d\x56\x00";
+
+/* Runs one step of the demo and says how it went. */
+static int step(const char* what, int32_t result)
+{
+    char message[256];
+    MolFormatErrorA(result, 9, message, 0, sizeof message);
+    printf("%-28s %d  %s\n", what, (int)result, message);
+    return result == KAVO_OK;
+}
+
+/* Prints a file as text, showing CR LF line ends as plain line ends. */
+static void print_file(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    int c;
+    if (f == NULL) return;
+    while ((c = fgetc(f)) != EOF) {
+        if (c != '\r') putchar(c);
+    }
+    fclose(f);
+}
+
+/* Writes the receipt to the port and reports each step. */
+static void print_receipt(const char* settings)
+{
+    PrinterHandle* printer = NULL;
+    const uint32_t size = (uint32_t)(sizeof receipt - 1);
+    printf("Printing a receipt on a Jaxo-1 at %s\n", settings);
+    if (!step("MolPrinterCreatorA", MolPrinterCreatorA(&printer, "Jaxo-1"))) return;
+    if (step("MolPortOpenA", MolPortOpenA(printer, settings)) &&
+        step("MolWriteData", MolWriteData(printer, receipt, size))) {
+        printf("%u bytes went to %s\n", (unsigned)size, settings);
+    }
+    step("MolPortClose", MolPortClose(printer));
+    step("MolPrinterDestroy", MolPrinterDestroy(printer));
+}
+
+int main(int argc, char** argv)
 {
     char cwd[4096];
+    char settings[4200];
     size_t i;
 
+    if (getcwd(cwd, sizeof cwd) == NULL) strcpy(cwd, ".");
+    if (argc > 1) {
+        snprintf(settings, sizeof settings, "%s", argv[1]);
+    } else {
+        char path[4150];
+        FILE* out;
+        snprintf(path, sizeof path, "%s/receipt.bin", cwd);
+        out = fopen(path, "wb"); /* the file port writes into an existing file */
+        if (out != NULL) fclose(out);
+        snprintf(settings, sizeof settings, "file:%s", path);
+    }
+    print_receipt(settings);
+
+    printf("\nThe trace log %s/printer_log.txt holds:\n", cwd);
+    print_file("printer_log.txt");
+
+    printf("\nThe message of every result code:\n");
     for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {
         printf("%d\n", (int)codes[i]);
         print_code(codes[i], 9, "en");
@@ -82,7 +154,5 @@ int main(void)
     /* Positive codes are the operating system's own (English only here). */
     printf("2\n");
     print_code(2, 9, "en");
-
-    if (getcwd(cwd, sizeof cwd) != NULL) printf("\nTrace log: %s/printer_log.txt\n", cwd);
     return 0;
 }

@@ -112,6 +112,37 @@ KAVO_API int32_t KAVO_CALL MolFormatErrorA(int32_t code, uint32_t langid, char* 
 KAVO_API int32_t KAVO_CALL MolFormatErrorW(int32_t code, uint32_t langid, kavo_wchar* buf, uint32_t pos,
                                            uint32_t size);
 
+
+/* ---- Handles and ports -------------------------------------------------- */
+
+/* Creates a handle for a catalogued model (exact, case-sensitive name). */
+KAVO_API int32_t KAVO_CALL MolPrinterCreatorA(PrinterHandle** out, const char* model);
+KAVO_API int32_t KAVO_CALL MolPrinterCreatorW(PrinterHandle** out, const kavo_wchar* model);
+/* The handle itself, or null on failure (the reason is in the trace log). */
+KAVO_API PrinterHandle* KAVO_CALL MolPrinterCreatorS(const char* model);
+/* Releases the handle, its job buffer and its port (an open port too). */
+KAVO_API int32_t KAVO_CALL MolPrinterDestroy(PrinterHandle* handle);
+
+/* Opens the handle's port from a port-library settings string, for example
+ * "socket://192.0.2.7", "serial:/dev/ttyUSB0?baud=115200", "usb:" or
+ * "file:/dev/usb/lp0". A port already there is replaced. */
+KAVO_API int32_t KAVO_CALL MolPortOpenA(PrinterHandle* handle, const char* settings);
+KAVO_API int32_t KAVO_CALL MolPortOpenW(PrinterHandle* handle, const kavo_wchar* settings);
+KAVO_API int32_t KAVO_CALL MolPortClose(PrinterHandle* handle);
+
+/* Raw bytes to and from the printer, past the job buffer and without trace. */
+KAVO_API int32_t KAVO_CALL MolWriteData(PrinterHandle* handle, const uint8_t* data, uint32_t n);
+KAVO_API int32_t KAVO_CALL MolReadData(PrinterHandle* handle, uint8_t* buf, uint32_t n, uint32_t* count);
+/* Reads a reply into buf[begin..end): from the byte after begin_byte (from the
+ * first byte when begin_byte is 0) through end_byte, polling for about 220 ms. */
+KAVO_API int32_t KAVO_CALL MolReadDataEOF(PrinterHandle* handle, uint8_t* buf, uint32_t begin, uint32_t end,
+                                          uint8_t begin_byte, uint8_t end_byte, uint32_t* count);
+/* Writes wlen bytes, then reads up to rlen bytes, in one traced call. */
+KAVO_API int32_t KAVO_CALL MolDirectIO(PrinterHandle* handle, const uint8_t* wbuf, uint32_t wlen, uint8_t* rbuf,
+                                       uint32_t rlen, uint32_t* readnum);
+KAVO_API int32_t KAVO_CALL kavo_printer_directio(PrinterHandle* handle, const uint8_t* wbuf, uint32_t wlen,
+                                                 uint8_t* rbuf, uint32_t rlen, uint32_t* readnum);
+
 #ifdef __cplusplus
 }
 #endif
