@@ -23,9 +23,7 @@
 #include "kavo_printer.h"
 #include "printer_double/printer_double.h"
 
-// The settings parser is internal to the port library (its symbols are hidden), so the test compiles it in
-// to check the fields it fills.
-#include "ports/settings.cpp"
+#include "ports/settings.h"
 
 using namespace std::string_literals;
 
