@@ -1,87 +1,34 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "encoder_contract.h"
 #include "encoders/barcode.h"
-#include "encoders/encoder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Call = std::function<int32_t(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)>;
+using namespace encoder_contract;
 
 // A model id in the high half, so that only the low bits can decide.
 constexpr uint32_t ESCPOS = 0x51620000u | CLASS_ESCPOS | CLASS_STATUS_EOT1;
 constexpr uint32_t NO_ESCPOS =
     0x51620000u | CLASS_LABEL | CLASS_ALT_COMMANDS | CLASS_STATUS_PAPER | CLASS_BOARD_COMMANDS;
 
-// Bytes already in the buffer: a command must be appended behind them.
-constexpr uint32_t USED = 3;
-constexpr uint8_t FILL = 0xEE;
-
-struct Outcome {
-    int32_t result;
-    uint32_t length;
-    Bytes appended;  // what follows the USED bytes, up to the new length
-    bool untouched;  // every byte past USED still holds FILL
-};
-
-// Runs `call` on a buffer of USED + room bytes whose first USED are in use.
-Outcome run(const Call& call, uint32_t room, uint32_t printer_class = ESCPOS)
-{
-    Bytes buf(USED + room, FILL);
-    uint32_t length = USED;
-    Outcome r{call(printer_class, buf.data(), static_cast<uint32_t>(buf.size()), &length), length, {}, true};
-    if (length >= USED && length <= buf.size()) r.appended.assign(buf.begin() + USED, buf.begin() + length);
-    for (size_t i = USED; i < buf.size(); ++i) r.untouched = r.untouched && buf[i] == FILL;
-    return r;
-}
-
-using OneParam = int32_t (*)(uint32_t, uint8_t, uint8_t*, uint32_t, uint32_t*);
-using NoParam = int32_t (*)(uint32_t, uint8_t*, uint32_t, uint32_t*);
-
-Call one(OneParam f, uint8_t n)
-{
-    return [=](uint32_t c, uint8_t* b, uint32_t cap, uint32_t* l) { return f(c, n, b, cap, l); };
-}
-Call none(NoParam f)
-{
-    return [=](uint32_t c, uint8_t* b, uint32_t cap, uint32_t* l) { return f(c, b, cap, l); };
-}
-Call pdf_error(uint8_t m, uint8_t n)
-{
-    return [=](uint32_t c, uint8_t* b, uint32_t cap, uint32_t* l) {
-        return encode_pdf417_error_level(c, m, n, b, cap, l);
-    };
-}
-Call barcode(int32_t m, Bytes data)
+Encoder pdf_error(uint8_t m, uint8_t n) { return with(encode_pdf417_error_level, m, n); }
+Encoder barcode(int32_t m, Bytes data)
 {
     return [=](uint32_t c, uint8_t* b, uint32_t cap, uint32_t* l) {
         return encode_barcode(c, m, data.data(), static_cast<uint32_t>(data.size()), b, cap, l);
     };
 }
 // A null `data` stands for a null pointer with the given count.
-Call pdf_store(const Bytes* data, int32_t k)
+Encoder pdf_store(const Bytes* data, int32_t k)
 {
-    return [=](uint32_t c, uint8_t* b, uint32_t cap, uint32_t* l) {
-        return encode_pdf417_store_data(c, data ? data->data() : nullptr, k, b, cap, l);
-    };
+    return with(encode_pdf417_store_data, data ? data->data() : nullptr, k);
 }
-Call qr_store(const Bytes* data, uint32_t k)
-{
-    return [=](uint32_t c, uint8_t* b, uint32_t cap, uint32_t* l) {
-        return encode_qr_store_data(c, data ? data->data() : nullptr, k, b, cap, l);
-    };
-}
-
-Bytes cat(Bytes head, const Bytes& tail)
-{
-    head.insert(head.end(), tail.begin(), tail.end());
-    return head;
-}
+Encoder qr_store(const Bytes* data, uint32_t k) { return with(encode_qr_store_data, data ? data->data() : nullptr, k); }
 
 // Data used by the store and barcode rows (kept alive for the whole run).
 const Bytes ABC = {0x61, 0x62, 0x63};
@@ -94,37 +41,35 @@ const Bytes N65533(65533, 0x41);
 
 struct Case {
     const char* name;
-    Call call;
-    int32_t result;  // with exactly the room the command asks for
-    Bytes bytes;     // the command, when accepted
-    uint32_t room;   // room the command asks for, when refused (accepted: bytes.size())
+    Encoder call;
+    Expect expect;
 };
 
-Case ok(const char* name, Call call, Bytes bytes) { return {name, std::move(call), KAVO_OK, std::move(bytes), 0}; }
-Case refused(const char* name, Call call, uint32_t room) { return {name, std::move(call), KAVO_E_PARAM, {}, room}; }
+Case ok(const char* name, Encoder call, const Bytes& bytes) { return {name, std::move(call), appends(bytes, ESCPOS)}; }
+Case refused(const char* name, Encoder call, uint32_t room) { return {name, std::move(call), refuses(room, ESCPOS)}; }
 
 std::vector<Case> cases()
 {
     return {
-        ok("hri position 0", one(encode_hri_position, 0), {0x1D, 0x48, 0x00}),
-        ok("hri position 3", one(encode_hri_position, 3), {0x1D, 0x48, 0x03}),
-        ok("hri position 48", one(encode_hri_position, 48), {0x1D, 0x48, 0x30}),
-        ok("hri position 51", one(encode_hri_position, 51), {0x1D, 0x48, 0x33}),
-        refused("hri position 4", one(encode_hri_position, 4), 3),
-        refused("hri position 47", one(encode_hri_position, 47), 3),
-        refused("hri position 52", one(encode_hri_position, 52), 3),
-        ok("hri font 1", one(encode_hri_font, 1), {0x1D, 0x66, 0x01}),
-        ok("hri font 49", one(encode_hri_font, 49), {0x1D, 0x66, 0x31}),
-        refused("hri font 2", one(encode_hri_font, 2), 3),
-        refused("hri font 47", one(encode_hri_font, 47), 3),
-        refused("hri font 50", one(encode_hri_font, 50), 3),
-        ok("bar height 1", one(encode_barcode_height, 1), {0x1D, 0x68, 0x01}),
-        ok("bar height 255", one(encode_barcode_height, 255), {0x1D, 0x68, 0xFF}),
-        refused("bar height 0", one(encode_barcode_height, 0), 3),
-        ok("module width 1", one(encode_barcode_width, 1), {0x1D, 0x77, 0x01}),
-        ok("module width 6", one(encode_barcode_width, 6), {0x1D, 0x77, 0x06}),
-        refused("module width 0", one(encode_barcode_width, 0), 3),
-        refused("module width 7", one(encode_barcode_width, 7), 3),
+        ok("hri position 0", with(encode_hri_position, 0), {0x1D, 0x48, 0x00}),
+        ok("hri position 3", with(encode_hri_position, 3), {0x1D, 0x48, 0x03}),
+        ok("hri position 48", with(encode_hri_position, 48), {0x1D, 0x48, 0x30}),
+        ok("hri position 51", with(encode_hri_position, 51), {0x1D, 0x48, 0x33}),
+        refused("hri position 4", with(encode_hri_position, 4), 3),
+        refused("hri position 47", with(encode_hri_position, 47), 3),
+        refused("hri position 52", with(encode_hri_position, 52), 3),
+        ok("hri font 1", with(encode_hri_font, 1), {0x1D, 0x66, 0x01}),
+        ok("hri font 49", with(encode_hri_font, 49), {0x1D, 0x66, 0x31}),
+        refused("hri font 2", with(encode_hri_font, 2), 3),
+        refused("hri font 47", with(encode_hri_font, 47), 3),
+        refused("hri font 50", with(encode_hri_font, 50), 3),
+        ok("bar height 1", with(encode_barcode_height, 1), {0x1D, 0x68, 0x01}),
+        ok("bar height 255", with(encode_barcode_height, 255), {0x1D, 0x68, 0xFF}),
+        refused("bar height 0", with(encode_barcode_height, 0), 3),
+        ok("module width 1", with(encode_barcode_width, 1), {0x1D, 0x77, 0x01}),
+        ok("module width 6", with(encode_barcode_width, 6), {0x1D, 0x77, 0x06}),
+        refused("module width 0", with(encode_barcode_width, 0), 3),
+        refused("module width 7", with(encode_barcode_width, 7), 3),
 
         ok("barcode form A", barcode(6, {0x31, 0x32, 0x33}), {0x1D, 0x6B, 0x06, 0x31, 0x32, 0x33, 0x00}),
         ok("barcode form A m 0", barcode(0, {0x37}), {0x1D, 0x6B, 0x00, 0x37, 0x00}),
@@ -139,25 +84,25 @@ std::vector<Case> cases()
         refused("barcode m -1", barcode(-1, ABC), 7),
         refused("barcode m 262", barcode(262, ABC), 7),  // low byte 6 must not pass as form A
 
-        ok("pdf417 columns 0", one(encode_pdf417_columns, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x41, 0x00}),
-        ok("pdf417 columns 30", one(encode_pdf417_columns, 30), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x41, 0x1E}),
-        refused("pdf417 columns 31", one(encode_pdf417_columns, 31), 8),
-        ok("pdf417 rows 0", one(encode_pdf417_rows, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42, 0x00}),
-        ok("pdf417 rows 3", one(encode_pdf417_rows, 3), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42, 0x03}),
-        ok("pdf417 rows 90", one(encode_pdf417_rows, 90), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42, 0x5A}),
-        refused("pdf417 rows 1", one(encode_pdf417_rows, 1), 8),
-        refused("pdf417 rows 2", one(encode_pdf417_rows, 2), 8),
-        refused("pdf417 rows 91", one(encode_pdf417_rows, 91), 8),
-        ok("pdf417 module width 2", one(encode_pdf417_module_width, 2),
+        ok("pdf417 columns 0", with(encode_pdf417_columns, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x41, 0x00}),
+        ok("pdf417 columns 30", with(encode_pdf417_columns, 30), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x41, 0x1E}),
+        refused("pdf417 columns 31", with(encode_pdf417_columns, 31), 8),
+        ok("pdf417 rows 0", with(encode_pdf417_rows, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42, 0x00}),
+        ok("pdf417 rows 3", with(encode_pdf417_rows, 3), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42, 0x03}),
+        ok("pdf417 rows 90", with(encode_pdf417_rows, 90), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x42, 0x5A}),
+        refused("pdf417 rows 1", with(encode_pdf417_rows, 1), 8),
+        refused("pdf417 rows 2", with(encode_pdf417_rows, 2), 8),
+        refused("pdf417 rows 91", with(encode_pdf417_rows, 91), 8),
+        ok("pdf417 module width 2", with(encode_pdf417_module_width, 2),
            {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x43, 0x02}),
-        ok("pdf417 module width 8", one(encode_pdf417_module_width, 8),
+        ok("pdf417 module width 8", with(encode_pdf417_module_width, 8),
            {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x43, 0x08}),
-        refused("pdf417 module width 1", one(encode_pdf417_module_width, 1), 8),
-        refused("pdf417 module width 9", one(encode_pdf417_module_width, 9), 8),
-        ok("pdf417 row height 2", one(encode_pdf417_row_height, 2), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x44, 0x02}),
-        ok("pdf417 row height 8", one(encode_pdf417_row_height, 8), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x44, 0x08}),
-        refused("pdf417 row height 1", one(encode_pdf417_row_height, 1), 8),
-        refused("pdf417 row height 9", one(encode_pdf417_row_height, 9), 8),
+        refused("pdf417 module width 1", with(encode_pdf417_module_width, 1), 8),
+        refused("pdf417 module width 9", with(encode_pdf417_module_width, 9), 8),
+        ok("pdf417 row height 2", with(encode_pdf417_row_height, 2), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x44, 0x02}),
+        ok("pdf417 row height 8", with(encode_pdf417_row_height, 8), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x44, 0x08}),
+        refused("pdf417 row height 1", with(encode_pdf417_row_height, 1), 8),
+        refused("pdf417 row height 9", with(encode_pdf417_row_height, 9), 8),
         ok("pdf417 error level 48", pdf_error(48, 48), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x30, 0x30}),
         ok("pdf417 error level 56", pdf_error(48, 56), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x30, 0x38}),
         ok("pdf417 error ratio 1", pdf_error(49, 1), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x30, 0x45, 0x31, 0x01}),
@@ -167,15 +112,16 @@ std::vector<Case> cases()
         refused("pdf417 error ratio 0", pdf_error(49, 0), 9),
         refused("pdf417 error ratio 41", pdf_error(49, 41), 9),
         refused("pdf417 error mode 50", pdf_error(50, 48), 9),
-        ok("pdf417 options 0", one(encode_pdf417_options, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x46, 0x00}),
-        ok("pdf417 options 1", one(encode_pdf417_options, 1), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x46, 0x01}),
-        refused("pdf417 options 2", one(encode_pdf417_options, 2), 8),
-        ok("pdf417 print", none(encode_pdf417_print), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30}),
-        ok("pdf417 request size", none(encode_pdf417_request_size), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x52, 0x30}),
+        ok("pdf417 options 0", with(encode_pdf417_options, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x46, 0x00}),
+        ok("pdf417 options 1", with(encode_pdf417_options, 1), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x46, 0x01}),
+        refused("pdf417 options 2", with(encode_pdf417_options, 2), 8),
+        ok("pdf417 print", with(encode_pdf417_print), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x51, 0x30}),
+        ok("pdf417 request size", with(encode_pdf417_request_size), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x30, 0x52, 0x30}),
 
         ok("pdf417 store 3 bytes", pdf_store(&ABC, 3),
            {0x1D, 0x28, 0x6B, 0x06, 0x00, 0x30, 0x50, 0x30, 0x61, 0x62, 0x63}),
-        ok("pdf417 store 300 bytes", pdf_store(&N300, 300), cat({0x1D, 0x28, 0x6B, 0x2F, 0x01, 0x30, 0x50, 0x30}, N300)),
+        ok("pdf417 store 300 bytes", pdf_store(&N300, 300),
+           cat({0x1D, 0x28, 0x6B, 0x2F, 0x01, 0x30, 0x50, 0x30}, N300)),
         ok("pdf417 store 65532 bytes", pdf_store(&N65532, 65532),
            cat({0x1D, 0x28, 0x6B, 0xFF, 0xFF, 0x30, 0x50, 0x30}, N65532)),
         refused("pdf417 store 65533 bytes", pdf_store(&N65533, 65533), 65541),
@@ -183,20 +129,20 @@ std::vector<Case> cases()
         refused("pdf417 store -1 bytes", pdf_store(&ABC, -1), 8),
         refused("pdf417 store null data", pdf_store(nullptr, 3), 11),
 
-        ok("qr model 49", one(encode_qr_model, 49), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x31, 0x00}),
-        ok("qr model 50", one(encode_qr_model, 50), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32, 0x00}),
-        refused("qr model 48", one(encode_qr_model, 48), 9),
-        refused("qr model 51", one(encode_qr_model, 51), 9),
-        ok("qr module size 1", one(encode_qr_module_size, 1), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x01}),
-        ok("qr module size 16", one(encode_qr_module_size, 16), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x10}),
-        refused("qr module size 0", one(encode_qr_module_size, 0), 8),
-        refused("qr module size 17", one(encode_qr_module_size, 17), 8),
-        ok("qr error level 48", one(encode_qr_error_level, 48), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x30}),
-        ok("qr error level 51", one(encode_qr_error_level, 51), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x33}),
-        refused("qr error level 47", one(encode_qr_error_level, 47), 8),
-        refused("qr error level 52", one(encode_qr_error_level, 52), 8),
-        ok("qr print", none(encode_qr_print), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}),
-        ok("qr request size", none(encode_qr_request_size), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x52, 0x30}),
+        ok("qr model 49", with(encode_qr_model, 49), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x31, 0x00}),
+        ok("qr model 50", with(encode_qr_model, 50), {0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32, 0x00}),
+        refused("qr model 48", with(encode_qr_model, 48), 9),
+        refused("qr model 51", with(encode_qr_model, 51), 9),
+        ok("qr module size 1", with(encode_qr_module_size, 1), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x01}),
+        ok("qr module size 16", with(encode_qr_module_size, 16), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x10}),
+        refused("qr module size 0", with(encode_qr_module_size, 0), 8),
+        refused("qr module size 17", with(encode_qr_module_size, 17), 8),
+        ok("qr error level 48", with(encode_qr_error_level, 48), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x30}),
+        ok("qr error level 51", with(encode_qr_error_level, 51), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x33}),
+        refused("qr error level 47", with(encode_qr_error_level, 47), 8),
+        refused("qr error level 52", with(encode_qr_error_level, 52), 8),
+        ok("qr print", with(encode_qr_print), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}),
+        ok("qr request size", with(encode_qr_request_size), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x52, 0x30}),
 
         ok("qr store 3 bytes", qr_store(&ABC, 3), {0x1D, 0x28, 0x6B, 0x06, 0x00, 0x31, 0x50, 0x30, 0x61, 0x62, 0x63}),
         ok("qr store 0 bytes", qr_store(&EMPTY_BUT_THERE, 0), {0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x50, 0x30}),
@@ -215,41 +161,7 @@ TEST(BarcodeEncoders, TableOfCommands)
 {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const uint32_t room = c.result == KAVO_OK ? static_cast<uint32_t>(c.bytes.size()) : c.room;
-
-        Outcome exact = run(c.call, room);
-        EXPECT_EQ(exact.result, c.result);
-        if (c.result == KAVO_OK) {
-            EXPECT_EQ(exact.length, USED + room);
-            EXPECT_EQ(exact.appended, c.bytes);
-        } else {
-            EXPECT_EQ(exact.length, USED);
-            EXPECT_TRUE(exact.untouched);
-        }
-
-        Outcome shy = run(c.call, room - 1);
-        EXPECT_EQ(shy.result, KAVO_E_BUFFER);
-        EXPECT_EQ(shy.length, USED);
-        EXPECT_TRUE(shy.untouched);
-
-        for (uint32_t cls : {0u, NO_ESCPOS}) {
-            Outcome gated = run(c.call, room, cls);
-            EXPECT_EQ(gated.result, KAVO_E_MODEL_TYPE);
-            EXPECT_EQ(gated.length, USED);
-            EXPECT_TRUE(gated.untouched);
-            uint32_t length = 0;
-            EXPECT_EQ(c.call(cls, nullptr, 0, &length), KAVO_E_MODEL_TYPE);
-        }
-
-        uint8_t byte = FILL;
-        uint32_t length = 0;
-        EXPECT_EQ(c.call(ESCPOS, nullptr, 1u << 20, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 0u);
-        EXPECT_EQ(c.call(ESCPOS, &byte, 1, nullptr), KAVO_E_BUFFER);
-        length = 2;  // already past the capacity
-        EXPECT_EQ(c.call(ESCPOS, &byte, 1, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 2u);
-        EXPECT_EQ(byte, FILL);
+        expect_contract(c.call, c.expect, {NO_ESCPOS});
     }
 }
 
@@ -273,7 +185,7 @@ TEST(BarcodeEncoders, HugeAndNegativeCounts)
 {
     struct Huge {
         const char* name;
-        Call call;
+        Encoder call;
         uint32_t room;
         int32_t result;
     };
@@ -297,10 +209,7 @@ TEST(BarcodeEncoders, HugeAndNegativeCounts)
     };
     for (const Huge& h : rows) {
         SCOPED_TRACE(h.name);
-        Outcome r = run(h.call, h.room);
-        EXPECT_EQ(r.result, h.result);
-        EXPECT_EQ(r.length, USED);
-        EXPECT_TRUE(r.untouched);
+        expect_encode(h.call, ESCPOS, h.room, h.result, {});
     }
 }
 

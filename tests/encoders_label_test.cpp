@@ -2,61 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <vector>
 
-#include "encoders/encoder.h"
+#include "encoder_contract.h"
 #include "encoders/label.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Encode = std::function<int32_t(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)>;
+using namespace encoder_contract;
 
-constexpr uint8_t kFill = 0xAA;
-constexpr uint32_t kUsed = 3;   // bytes already in the buffer before the command
-constexpr uint32_t kSlack = 8;  // bytes past the capacity, which must never be written
-
-struct Outcome {
-    int32_t result;
-    uint32_t length;
-    Bytes buffer;
-};
-
-// Runs an encoder on a buffer holding kUsed bytes with `room` bytes free.
-Outcome run(const Encode& call, uint32_t printer_class, uint32_t room)
+// A null `data` stands for a null pointer with the given count.
+Encoder select_of(const Bytes* data, uint32_t count)
 {
-    Outcome out{0, kUsed, Bytes(kUsed + room + kSlack, kFill)};
-    out.result = call(printer_class, out.buffer.data(), kUsed + room, &out.length);
-    return out;
+    return with(encode_card_select, data == nullptr ? nullptr : data->data(), count);
 }
 
-Bytes cat(std::initializer_list<Bytes> chunks)
+Encoder st_twice_of(const Bytes* data, uint8_t count)
 {
-    Bytes all;
-    for (const Bytes& p : chunks) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-// Binders for the encoders that take parameters.
-using ByteEncoder = int32_t (*)(uint32_t, uint8_t, uint8_t*, uint32_t, uint32_t*);
-Encode with(ByteEncoder encoder, uint8_t value)
-{
-    return [encoder, value](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) { return encoder(c, value, b, k, l); };
-}
-
-Encode select_of(const Bytes* data, uint32_t count)
-{
-    return [data, count](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-        return encode_card_select(c, data == nullptr ? nullptr : data->data(), count, b, k, l);
-    };
-}
-
-Encode st_twice_of(const Bytes* data, uint8_t count)
-{
-    return [data, count](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-        return encode_framed_st_twice(c, data == nullptr ? nullptr : data->data(), count, b, k, l);
-    };
+    return with(encode_framed_st_twice, data == nullptr ? nullptr : data->data(), count);
 }
 
 const Bytes kCardData = {0x01, 0x02, 0x03};
@@ -75,7 +38,7 @@ const Bytes kCard250 = counting(250);
 
 struct Accepted {
     const char* name;
-    Encode call;
+    Encoder call;
     Bytes bytes;
 };
 
@@ -109,11 +72,9 @@ const std::vector<Accepted>& accepted()
          cat({{0x1B, 0x4E, 0x15, 0x00, 0x00, 0xFF, 0x00, 0xA4, 0x04, 0x00, 0xF9}, kCard249, {0x00}})},
         {"get response", with(encode_card_get_response, 0x10),
          {0x1B, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x10}},
-        {"read record 01 0C 00",
-         [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) { return encode_card_read_record(c, 1, 12, 0, b, k, l); },
+        {"read record 01 0C 00", with(encode_card_read_record, 1, 12, 0),
          {0x1B, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xB2, 0x01, 0x0C, 0x00, 0x00}},
-        {"read record 05 06 07",
-         [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) { return encode_card_read_record(c, 5, 6, 7, b, k, l); },
+        {"read record 05 06 07", with(encode_card_read_record, 5, 6, 7),
          {0x1B, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xB2, 0x05, 0x06, 0x00, 0x07}},
         {"framed 8", encode_framed_8, {0x1B, 0x4D, 0x53, 0x00, 0x04, 0x02, 0x38, 0x03, 0x39}},
         {"framed S 18", encode_framed_s18, {0x1B, 0x4D, 0x53, 0x00, 0x05, 0x02, 0x53, 0x18, 0x03, 0x4A}},
@@ -149,13 +110,8 @@ TEST(LabelCommands, ExactRoomAppendsTheCommandAndNothingElse)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        uint32_t size = static_cast<uint32_t>(c.bytes.size());
-        Outcome r = run(c.call, CLASS_ESCPOS, size);
-        ASSERT_EQ(r.result, KAVO_OK);
-        EXPECT_EQ(r.length, kUsed + size);
-        EXPECT_EQ(Bytes(r.buffer.begin() + kUsed, r.buffer.begin() + kUsed + size), c.bytes);
-        EXPECT_EQ(Bytes(r.buffer.begin(), r.buffer.begin() + kUsed), Bytes(kUsed, kFill));
-        EXPECT_EQ(Bytes(r.buffer.begin() + kUsed + size, r.buffer.end()), Bytes(kSlack, kFill));
+        expect_exact_room(c.call, appends(c.bytes));
+        expect_ample_room(c.call, appends(c.bytes));
     }
 }
 
@@ -163,11 +119,7 @@ TEST(LabelCommands, OneByteShortWritesNothing)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        uint32_t size = static_cast<uint32_t>(c.bytes.size());
-        Outcome r = run(c.call, CLASS_ESCPOS, size - 1);
-        EXPECT_EQ(r.result, KAVO_E_BUFFER);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + size - 1 + kSlack, kFill));
+        expect_one_byte_short(c.call, appends(c.bytes));
     }
 }
 
@@ -175,11 +127,7 @@ TEST(LabelCommands, WithoutEscposIsModelTypeBeforeTheBufferIsLookedAt)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(0, nullptr, 0, nullptr), KAVO_E_MODEL_TYPE);
-        Outcome r = run(c.call, ~CLASS_ESCPOS, 300);
-        EXPECT_EQ(r.result, KAVO_E_MODEL_TYPE);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + 300 + kSlack, kFill));
+        expect_gate(c.call, appends(c.bytes));
     }
 }
 
@@ -187,15 +135,7 @@ TEST(LabelCommands, UnusableBufferIsBufferError)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        uint32_t length = 0;
-        EXPECT_EQ(c.call(CLASS_ESCPOS, nullptr, 300, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 0u);
-        Bytes buffer(300, kFill);
-        EXPECT_EQ(c.call(CLASS_ESCPOS, buffer.data(), 300, nullptr), KAVO_E_BUFFER);
-        length = 301;  // already past the capacity
-        EXPECT_EQ(c.call(CLASS_ESCPOS, buffer.data(), 300, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 301u);
-        EXPECT_EQ(buffer, Bytes(300, kFill));
+        expect_buffer_faults(c.call, appends(c.bytes));
     }
 }
 
@@ -203,7 +143,7 @@ TEST(LabelCommands, RefusedParametersWriteNothingAndComeAfterTheRoomCheck)
 {
     struct Refused {
         const char* name;
-        Encode call;
+        Encoder call;
         uint32_t room;
     };
     const Refused cases[] = {
@@ -228,14 +168,7 @@ TEST(LabelCommands, RefusedParametersWriteNothingAndComeAfterTheRoomCheck)
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome r = run(c.call, CLASS_ESCPOS, c.room);
-        EXPECT_EQ(r.result, KAVO_E_PARAM);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + c.room + kSlack, kFill));
-        r = run(c.call, CLASS_ESCPOS, c.room - 1);
-        EXPECT_EQ(r.result, KAVO_E_BUFFER);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + c.room - 1 + kSlack, kFill));
+        expect_contract(c.call, refuses(c.room));
     }
 }
 

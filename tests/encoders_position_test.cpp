@@ -4,42 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <vector>
 
-#include "encoders/encoder.h"
+#include "encoder_contract.h"
 #include "encoders/position.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Call = int32_t (*)(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length);
+using namespace encoder_contract;
 
-// An encoder call with its command arguments bound; only the class and the
-// output buffer are left open.
-#define ENC0(fn) [](uint32_t pc, uint8_t* b, uint32_t cap, uint32_t* len) -> int32_t { return fn(pc, b, cap, len); }
-#define ENC(fn, ...) \
-    [](uint32_t pc, uint8_t* b, uint32_t cap, uint32_t* len) -> int32_t { return fn(pc, __VA_ARGS__, b, cap, len); }
-
-constexpr uint8_t kFill = 0xA5;  // what the buffer holds before the call
-constexpr uint32_t kUsed = 3;    // bytes already used when the encoder runs
 constexpr uint32_t kPlenty = 64;
 constexpr uint32_t kModel1101 = (0x1101u << 16) | CLASS_ESCPOS | CLASS_STATUS_EOT1;
 constexpr uint32_t kModel1102 = (0x1102u << 16) | CLASS_ESCPOS | CLASS_STATUS_EOT1;
-
-// Runs `call` with kUsed bytes used and `room` bytes free. On success the
-// bytes at kUsed must be `expected` and the length must have advanced by
-// their count; on failure the buffer and the length must be as they were.
-template <typename F>
-void expect_encode(F call, uint32_t printer_class, uint32_t room, int32_t result, const Bytes& expected)
-{
-    Bytes buf(kUsed + room + 8, kFill);
-    uint32_t length = kUsed;
-    EXPECT_EQ(call(printer_class, buf.data(), kUsed + room, &length), result);
-    Bytes want(buf.size(), kFill);
-    if (result == KAVO_OK) std::copy(expected.begin(), expected.end(), want.begin() + kUsed);
-    EXPECT_EQ(buf, want);
-    EXPECT_EQ(length, kUsed + (result == KAVO_OK ? expected.size() : 0));
-}
 
 const uint8_t kStops[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
                           0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
@@ -49,82 +24,73 @@ const uint8_t kShape[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 
 
 // Every encoder with valid arguments, the room it asks for and the bytes it
 // must write.
-struct Encoder {
+struct Command {
     const char* name;
-    Call call;
+    Encoder call;
     Bytes bytes;
     uint32_t room;  // 0: the size of `bytes`
 };
 
-const Encoder kEncoders[] = {
-    {"ESC L", ENC0(encode_select_page_mode), {0x1B, 0x4C}, 0},
-    {"ESC S", ENC0(encode_select_standard_mode), {0x1B, 0x53}, 0},
-    {"ESC T", ENC(encode_page_direction, 51), {0x1B, 0x54, 0x33}, 0},
+const Command kCommands[] = {
+    {"ESC L", with(encode_select_page_mode), {0x1B, 0x4C}, 0},
+    {"ESC S", with(encode_select_standard_mode), {0x1B, 0x53}, 0},
+    {"ESC T", with(encode_page_direction, 51), {0x1B, 0x54, 0x33}, 0},
     // Asks for 11 bytes although this model's form has 10.
-    {"ESC W", ENC(encode_page_area, 0, 0, 384, 200), {0x1B, 0x57, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xC8, 0x00},
+    {"ESC W", with(encode_page_area, 0, 0, 384, 200), {0x1B, 0x57, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xC8, 0x00},
      11},
-    {"ESC $", ENC(encode_absolute_position, 300), {0x1B, 0x24, 0x2C, 0x01}, 0},
-    {"ESC \\", ENC(encode_relative_position, -1), {0x1B, 0x5C, 0xFF, 0xFF}, 0},
-    {"GS $", ENC(encode_absolute_vertical_position, 65535), {0x1D, 0x24, 0xFF, 0xFF}, 0},
-    {"GS \\", ENC(encode_relative_vertical_position, -32768), {0x1D, 0x5C, 0x00, 0x80}, 0},
-    {"ESC a", ENC(encode_justification, 1), {0x1B, 0x61, 0x01}, 0},
-    {"GS L", ENC(encode_left_margin, 0x0102), {0x1D, 0x4C, 0x02, 0x01}, 0},
-    {"GS W", ENC(encode_area_width, 576), {0x1D, 0x57, 0x40, 0x02}, 0},
-    {"GS T", ENC(encode_line_begin, 49), {0x1D, 0x54, 0x31}, 0},
-    {"ESC D", ENC(encode_tab_positions, kStops, 3), {0x1B, 0x44, 0x01, 0x02, 0x03, 0x00}, 0},
-    {"GS ( Q line", ENC(encode_draw_line, kShape, 11),
+    {"ESC $", with(encode_absolute_position, 300), {0x1B, 0x24, 0x2C, 0x01}, 0},
+    {"ESC \\", with(encode_relative_position, -1), {0x1B, 0x5C, 0xFF, 0xFF}, 0},
+    {"GS $", with(encode_absolute_vertical_position, 65535), {0x1D, 0x24, 0xFF, 0xFF}, 0},
+    {"GS \\", with(encode_relative_vertical_position, -32768), {0x1D, 0x5C, 0x00, 0x80}, 0},
+    {"ESC a", with(encode_justification, 1), {0x1B, 0x61, 0x01}, 0},
+    {"GS L", with(encode_left_margin, 0x0102), {0x1D, 0x4C, 0x02, 0x01}, 0},
+    {"GS W", with(encode_area_width, 576), {0x1D, 0x57, 0x40, 0x02}, 0},
+    {"GS T", with(encode_line_begin, 49), {0x1D, 0x54, 0x31}, 0},
+    {"ESC D", with(encode_tab_positions, kStops, 3), {0x1B, 0x44, 0x01, 0x02, 0x03, 0x00}, 0},
+    {"GS ( Q line", with(encode_draw_line, kShape, 11),
      {0x1D, 0x28, 0x51, 0x0C, 0x00, 0x30, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}, 0},
-    {"GS ( Q rectangle", ENC(encode_draw_rectangle, kShape, 13),
+    {"GS ( Q rectangle", with(encode_draw_rectangle, kShape, 13),
      {0x1D, 0x28, 0x51, 0x0E, 0x00, 0x31, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
       0x0C},
      0},
 };
 
-uint32_t room_of(const Encoder& e) { return e.room != 0 ? e.room : static_cast<uint32_t>(e.bytes.size()); }
+// Every command as the contract sees it, on model 0x1101.
+Expect expect_of(const Command& e)
+{
+    return {kModel1101, KAVO_OK, e.bytes, e.room != 0 ? e.room : static_cast<uint32_t>(e.bytes.size())};
+}
 
 TEST(PositionEncoders, WriteTheirBytes)
 {
-    for (const Encoder& e : kEncoders) {
+    for (const Command& e : kCommands) {
         SCOPED_TRACE(e.name);
-        expect_encode(e.call, kModel1101, kPlenty, KAVO_OK, e.bytes);
+        expect_ample_room(e.call, expect_of(e));
     }
 }
 
 TEST(PositionEncoders, WithoutTheCommandSetRefuseBeforeLookingAtTheBuffer)
 {
-    const uint32_t classes[] = {0, CLASS_LABEL | CLASS_BOARD_COMMANDS, 0x1102u << 16, ~CLASS_ESCPOS};
-    for (const Encoder& e : kEncoders) {
+    for (const Command& e : kCommands) {
         SCOPED_TRACE(e.name);
-        for (uint32_t pc : classes) {
-            EXPECT_EQ(e.call(pc, nullptr, 0, nullptr), KAVO_E_MODEL_TYPE);
-            expect_encode(e.call, pc, kPlenty, KAVO_E_MODEL_TYPE, {});
-        }
+        expect_gate(e.call, expect_of(e), {0x1102u << 16});
     }
 }
 
 TEST(PositionEncoders, FitTheRoomTheyAskForAndRefuseOneByteLess)
 {
-    for (const Encoder& e : kEncoders) {
+    for (const Command& e : kCommands) {
         SCOPED_TRACE(e.name);
-        expect_encode(e.call, kModel1101, room_of(e), KAVO_OK, e.bytes);
-        expect_encode(e.call, kModel1101, room_of(e) - 1, KAVO_E_BUFFER, {});
+        expect_exact_room(e.call, expect_of(e));
+        expect_one_byte_short(e.call, expect_of(e));
     }
 }
 
 TEST(PositionEncoders, RefuseAMissingBufferOrALengthPastTheCapacity)
 {
-    for (const Encoder& e : kEncoders) {
+    for (const Command& e : kCommands) {
         SCOPED_TRACE(e.name);
-        uint32_t length = 0;
-        EXPECT_EQ(e.call(kModel1101, nullptr, kPlenty, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 0u);
-        uint8_t buf[kPlenty];
-        EXPECT_EQ(e.call(kModel1101, buf, kPlenty, nullptr), KAVO_E_BUFFER);
-        std::fill(buf, buf + kPlenty, kFill);
-        length = 33;
-        EXPECT_EQ(e.call(kModel1101, buf, 32, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 33u);
-        EXPECT_EQ(Bytes(buf, buf + kPlenty), Bytes(kPlenty, kFill));
+        expect_buffer_faults(e.call, expect_of(e));
     }
 }
 
@@ -179,14 +145,7 @@ TEST(PositionEncoders, SixteenBitFieldsAtTheirEdges)
     }
 }
 
-// One-byte parameters with a set of accepted values.
-struct ByteParam {
-    const char* name;
-    int32_t (*fn)(uint32_t, uint8_t, uint8_t*, uint32_t, uint32_t*);
-    uint8_t c1, c2;
-    Bytes accepted, refused;
-};
-
+// One-byte parameters and the values they accept.
 TEST(PositionEncoders, AcceptOnlyTheirParameterValues)
 {
     const ByteParam params[] = {
@@ -194,24 +153,12 @@ TEST(PositionEncoders, AcceptOnlyTheirParameterValues)
         {"page direction", encode_page_direction, 0x1B, 0x54, {0, 1, 2, 3, 48, 51}, {4, 47, 52, 255}},
         {"line begin", encode_line_begin, 0x1D, 0x54, {0, 1, 48, 49}, {2, 47, 50, 255}},
     };
-    for (const ByteParam& p : params) {
-        SCOPED_TRACE(p.name);
-        for (uint8_t n : p.accepted) {
-            SCOPED_TRACE(static_cast<int>(n));
-            auto call = [&](uint32_t pc, uint8_t* b, uint32_t cap, uint32_t* len) { return p.fn(pc, n, b, cap, len); };
-            expect_encode(call, kModel1101, kPlenty, KAVO_OK, {p.c1, p.c2, n});
-        }
-        for (uint8_t n : p.refused) {
-            SCOPED_TRACE(static_cast<int>(n));
-            auto call = [&](uint32_t pc, uint8_t* b, uint32_t cap, uint32_t* len) { return p.fn(pc, n, b, cap, len); };
-            expect_encode(call, kModel1101, kPlenty, KAVO_E_PARAM, {});
-        }
-    }
+    for (const ByteParam& p : params) expect_byte_param(p, kModel1101);
 }
 
 struct Case {
     const char* name;
-    Call call;
+    Encoder call;
     int32_t result;
     Bytes bytes;
     uint32_t room = kPlenty;
@@ -220,61 +167,61 @@ struct Case {
 
 const Case kCases[] = {
     // ESC W: model 0x1102 puts a 00 before the values; every form asks for 11 bytes.
-    {"page area, model 1102", ENC(encode_page_area, 0, 0, 384, 200), KAVO_OK,
+    {"page area, model 1102", with(encode_page_area, 0, 0, 384, 200), KAVO_OK,
      {0x1B, 0x57, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xC8, 0x00}, kPlenty, kModel1102},
-    {"page area, model 1102 in 11 bytes", ENC(encode_page_area, 0, 0, 384, 200), KAVO_OK,
+    {"page area, model 1102 in 11 bytes", with(encode_page_area, 0, 0, 384, 200), KAVO_OK,
      {0x1B, 0x57, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xC8, 0x00}, 11, kModel1102},
-    {"page area, model 1102 in 10 bytes", ENC(encode_page_area, 0, 0, 384, 200), KAVO_E_BUFFER, {}, 10, kModel1102},
-    {"page area, model 1101 in 10 bytes", ENC(encode_page_area, 0, 0, 384, 200), KAVO_E_BUFFER, {}, 10},
-    {"page area, model 0", ENC(encode_page_area, 0, 0, 384, 200), KAVO_OK,
+    {"page area, model 1102 in 10 bytes", with(encode_page_area, 0, 0, 384, 200), KAVO_E_BUFFER, {}, 10, kModel1102},
+    {"page area, model 1101 in 10 bytes", with(encode_page_area, 0, 0, 384, 200), KAVO_E_BUFFER, {}, 10},
+    {"page area, model 0", with(encode_page_area, 0, 0, 384, 200), KAVO_OK,
      {0x1B, 0x57, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xC8, 0x00}, kPlenty, CLASS_ESCPOS},
-    {"page area, model 1103", ENC(encode_page_area, 0, 0, 384, 200), KAVO_OK,
+    {"page area, model 1103", with(encode_page_area, 0, 0, 384, 200), KAVO_OK,
      {0x1B, 0x57, 0x00, 0x00, 0x00, 0x00, 0x80, 0x01, 0xC8, 0x00}, kPlenty, (0x1103u << 16) | CLASS_ESCPOS},
-    {"page area, values in order", ENC(encode_page_area, 0x0001, 0x0203, 0x0405, 0xFFFE), KAVO_OK,
+    {"page area, values in order", with(encode_page_area, 0x0001, 0x0203, 0x0405, 0xFFFE), KAVO_OK,
      {0x1B, 0x57, 0x01, 0x00, 0x03, 0x02, 0x05, 0x04, 0xFE, 0xFF}},
-    {"page area, largest values", ENC(encode_page_area, 65535, 65535, 65535, 65535), KAVO_OK,
+    {"page area, largest values", with(encode_page_area, 65535, 65535, 65535, 65535), KAVO_OK,
      {0x1B, 0x57, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, kPlenty, kModel1102},
-    {"page area, x -1", ENC(encode_page_area, -1, 0, 384, 200), KAVO_E_PARAM, {}},
-    {"page area, y -1", ENC(encode_page_area, 0, -1, 384, 200), KAVO_E_PARAM, {}},
-    {"page area, dx -1", ENC(encode_page_area, 0, 0, -1, 200), KAVO_E_PARAM, {}},
-    {"page area, dy -1", ENC(encode_page_area, 0, 0, 384, -1), KAVO_E_PARAM, {}},
-    {"page area, x 65536", ENC(encode_page_area, 65536, 0, 384, 200), KAVO_E_PARAM, {}, kPlenty, kModel1102},
-    {"page area, y 65536", ENC(encode_page_area, 0, 65536, 384, 200), KAVO_E_PARAM, {}, kPlenty, kModel1102},
-    {"page area, dx 65536", ENC(encode_page_area, 0, 0, 65536, 200), KAVO_E_PARAM, {}, kPlenty, kModel1102},
-    {"page area, dy 65536", ENC(encode_page_area, 0, 0, 384, 65536), KAVO_E_PARAM, {}, kPlenty, kModel1102},
-    {"page area, bad value in 10 bytes", ENC(encode_page_area, -1, 0, 384, 200), KAVO_E_BUFFER, {}, 10},
+    {"page area, x -1", with(encode_page_area, -1, 0, 384, 200), KAVO_E_PARAM, {}},
+    {"page area, y -1", with(encode_page_area, 0, -1, 384, 200), KAVO_E_PARAM, {}},
+    {"page area, dx -1", with(encode_page_area, 0, 0, -1, 200), KAVO_E_PARAM, {}},
+    {"page area, dy -1", with(encode_page_area, 0, 0, 384, -1), KAVO_E_PARAM, {}},
+    {"page area, x 65536", with(encode_page_area, 65536, 0, 384, 200), KAVO_E_PARAM, {}, kPlenty, kModel1102},
+    {"page area, y 65536", with(encode_page_area, 0, 65536, 384, 200), KAVO_E_PARAM, {}, kPlenty, kModel1102},
+    {"page area, dx 65536", with(encode_page_area, 0, 0, 65536, 200), KAVO_E_PARAM, {}, kPlenty, kModel1102},
+    {"page area, dy 65536", with(encode_page_area, 0, 0, 384, 65536), KAVO_E_PARAM, {}, kPlenty, kModel1102},
+    {"page area, bad value in 10 bytes", with(encode_page_area, -1, 0, 384, 200), KAVO_E_BUFFER, {}, 10},
 
     // ESC D: up to 32 stops copied as given, then NUL.
-    {"no tab stops", ENC(encode_tab_positions, nullptr, 0), KAVO_OK, {0x1B, 0x44, 0x00}},
-    {"tab stops out of order", ENC(encode_tab_positions, kUnsortedStops, 3), KAVO_OK,
+    {"no tab stops", with(encode_tab_positions, nullptr, 0), KAVO_OK, {0x1B, 0x44, 0x00}},
+    {"tab stops out of order", with(encode_tab_positions, kUnsortedStops, 3), KAVO_OK,
      {0x1B, 0x44, 0x1E, 0x0A, 0x00, 0x00}},
-    {"32 tab stops in 35 bytes", ENC(encode_tab_positions, kStops, 32), KAVO_OK,
+    {"32 tab stops in 35 bytes", with(encode_tab_positions, kStops, 32), KAVO_OK,
      {0x1B, 0x44, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10,
       0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20, 0x00},
      35},
-    {"32 tab stops in 34 bytes", ENC(encode_tab_positions, kStops, 32), KAVO_E_BUFFER, {}, 34},
-    {"33 tab stops in 36 bytes", ENC(encode_tab_positions, kStops, 33), KAVO_E_PARAM, {}, 36},
-    {"33 tab stops in 35 bytes", ENC(encode_tab_positions, kStops, 33), KAVO_E_BUFFER, {}, 35},
-    {"tab stops without data", ENC(encode_tab_positions, nullptr, 2), KAVO_E_PARAM, {}},
+    {"32 tab stops in 34 bytes", with(encode_tab_positions, kStops, 32), KAVO_E_BUFFER, {}, 34},
+    {"33 tab stops in 36 bytes", with(encode_tab_positions, kStops, 33), KAVO_E_PARAM, {}, 36},
+    {"33 tab stops in 35 bytes", with(encode_tab_positions, kStops, 33), KAVO_E_BUFFER, {}, 35},
+    {"tab stops without data", with(encode_tab_positions, nullptr, 2), KAVO_E_PARAM, {}},
 
     // GS ( Q: pL counts the function byte and the parameter bytes after it.
-    {"line, 11 bytes in 17", ENC(encode_draw_line, kShape, 11), KAVO_OK,
+    {"line, 11 bytes in 17", with(encode_draw_line, kShape, 11), KAVO_OK,
      {0x1D, 0x28, 0x51, 0x0C, 0x00, 0x30, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}, 17},
-    {"line, 11 bytes in 16", ENC(encode_draw_line, kShape, 11), KAVO_E_BUFFER, {}, 16},
-    {"line, 12 bytes", ENC(encode_draw_line, kShape, 12), KAVO_E_PARAM, {}},
-    {"line, 10 bytes", ENC(encode_draw_line, kShape, 10), KAVO_E_PARAM, {}},
-    {"line, no bytes", ENC(encode_draw_line, kShape, 0), KAVO_E_PARAM, {}},
-    {"line without data", ENC(encode_draw_line, nullptr, 11), KAVO_E_PARAM, {}},
-    {"line, 200 bytes in 64", ENC(encode_draw_line, kShape, 200), KAVO_E_BUFFER, {}},
-    {"rectangle, 13 bytes in 18", ENC(encode_draw_rectangle, kShape, 13), KAVO_E_BUFFER, {}, 18},
-    {"rectangle, 14 bytes", ENC(encode_draw_rectangle, kShape, 14), KAVO_E_PARAM, {}},
-    {"rectangle, 12 bytes", ENC(encode_draw_rectangle, kShape, 12), KAVO_E_PARAM, {}},
-    {"rectangle, 11 bytes", ENC(encode_draw_rectangle, kShape, 11), KAVO_E_PARAM, {}},
-    {"rectangle without data", ENC(encode_draw_rectangle, nullptr, 13), KAVO_E_PARAM, {}},
+    {"line, 11 bytes in 16", with(encode_draw_line, kShape, 11), KAVO_E_BUFFER, {}, 16},
+    {"line, 12 bytes", with(encode_draw_line, kShape, 12), KAVO_E_PARAM, {}},
+    {"line, 10 bytes", with(encode_draw_line, kShape, 10), KAVO_E_PARAM, {}},
+    {"line, no bytes", with(encode_draw_line, kShape, 0), KAVO_E_PARAM, {}},
+    {"line without data", with(encode_draw_line, nullptr, 11), KAVO_E_PARAM, {}},
+    {"line, 200 bytes in 64", with(encode_draw_line, kShape, 200), KAVO_E_BUFFER, {}},
+    {"rectangle, 13 bytes in 18", with(encode_draw_rectangle, kShape, 13), KAVO_E_BUFFER, {}, 18},
+    {"rectangle, 14 bytes", with(encode_draw_rectangle, kShape, 14), KAVO_E_PARAM, {}},
+    {"rectangle, 12 bytes", with(encode_draw_rectangle, kShape, 12), KAVO_E_PARAM, {}},
+    {"rectangle, 11 bytes", with(encode_draw_rectangle, kShape, 11), KAVO_E_PARAM, {}},
+    {"rectangle without data", with(encode_draw_rectangle, nullptr, 13), KAVO_E_PARAM, {}},
 
     // A refused parameter still faces the room check first.
-    {"justification 3 in 2 bytes", ENC(encode_justification, 3), KAVO_E_BUFFER, {}, 2},
-    {"relative 32768 in 3 bytes", ENC(encode_relative_position, 32768), KAVO_E_BUFFER, {}, 3},
+    {"justification 3 in 2 bytes", with(encode_justification, 3), KAVO_E_BUFFER, {}, 2},
+    {"relative 32768 in 3 bytes", with(encode_relative_position, 32768), KAVO_E_BUFFER, {}, 3},
 };
 
 TEST(PositionEncoders, EdgeCases)

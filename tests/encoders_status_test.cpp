@@ -2,105 +2,64 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "encoders/encoder.h"
+#include "encoder_contract.h"
 #include "encoders/status.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using Encode = std::function<int32_t(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)>;
-
-constexpr uint8_t kFill = 0xAA;
-constexpr uint32_t kUsed = 3;   // bytes already in the buffer before the command
-constexpr uint32_t kSlack = 8;  // bytes past the capacity, which must never be written
-
-struct Outcome {
-    int32_t result;
-    uint32_t length;
-    Bytes buffer;
-};
-
-// Runs an encoder on a buffer holding kUsed bytes with `room` bytes free.
-Outcome run(const Encode& call, uint32_t printer_class, uint32_t room)
-{
-    Outcome out{0, kUsed, Bytes(kUsed + room + kSlack, kFill)};
-    out.result = call(printer_class, out.buffer.data(), kUsed + room, &out.length);
-    return out;
-}
+using namespace encoder_contract;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 struct Accepted {
     const char* name;
-    Encode call;
+    Encoder call;
     Bytes bytes;
     uint32_t printer_class;
-    uint32_t lacking;  // a class without the command set this form needs
+    uint32_t required;  // the command sets this form needs, any one of them
 };
 
 const uint32_t kNotEscpos = ~CLASS_ESCPOS;
-const uint32_t kNoVersionSet = ~(CLASS_ESCPOS | CLASS_LABEL | CLASS_ALT_COMMANDS);
+const uint32_t kVersionSets = CLASS_ESCPOS | CLASS_LABEL | CLASS_ALT_COMMANDS;
 
 const std::vector<Accepted>& accepted()
 {
     static const std::vector<Accepted> cases = {
         {"version ESC/POS and label", encode_request_version, {0x1D, 0x49, 0x41}, CLASS_ESCPOS | CLASS_LABEL,
-         kNoVersionSet},
-        {"version every bit", encode_request_version, {0x1D, 0x49, 0x41}, 0xFFFFFFFF, kNoVersionSet},
+         kVersionSets},
+        {"version every bit", encode_request_version, {0x1D, 0x49, 0x41}, 0xFFFFFFFF, kVersionSets},
         {"version label and alternative", encode_request_version, {0x1B, 0x23, 0x2A, 0x0A, 0x00},
-         CLASS_LABEL | CLASS_ALT_COMMANDS, kNoVersionSet},
+         CLASS_LABEL | CLASS_ALT_COMMANDS, kVersionSets},
         {"version alternative", encode_request_version, {0x1B, 0x23, 0x2A, 0x0A, 0x00}, CLASS_ALT_COMMANDS,
-         kNoVersionSet},
-        {"version label", encode_request_version, text("ZZZGETVERSION"), CLASS_LABEL, kNoVersionSet},
-        {"realtime 1", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_realtime_status(c, 1, b, k, l);
-         }, {0x10, 0x04, 0x01}, CLASS_ESCPOS, kNotEscpos},
-        {"realtime 4", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_realtime_status(c, 4, b, k, l);
-         }, {0x10, 0x04, 0x04}, CLASS_ESCPOS, kNotEscpos},
-        {"realtime 7", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_realtime_status(c, 7, b, k, l);
-         }, {0x10, 0x04, 0x07}, CLASS_ESCPOS, kNotEscpos},
+         kVersionSets},
+        {"version label", encode_request_version, text("ZZZGETVERSION"), CLASS_LABEL, kVersionSets},
+        {"realtime 1", with(encode_request_realtime_status, 1), {0x10, 0x04, 0x01}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"realtime 4", with(encode_request_realtime_status, 4), {0x10, 0x04, 0x04}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"realtime 7", with(encode_request_realtime_status, 7), {0x10, 0x04, 0x07}, CLASS_ESCPOS, CLASS_ESCPOS},
         {"peripheral status carries its parameter byte", encode_request_peripheral_status, {0x1B, 0x75, 0x00},
-         CLASS_ESCPOS, kNotEscpos},
-        {"paper status", encode_request_paper_status, {0x1B, 0x76}, CLASS_ESCPOS, kNotEscpos},
-        {"auto status back 0", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_auto_status_back(c, 0x00, b, k, l);
-         }, {0x1D, 0x61, 0x00}, CLASS_ESCPOS, kNotEscpos},
-        {"auto status back FF", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_auto_status_back(c, 0xFF, b, k, l);
-         }, {0x1D, 0x61, 0xFF}, CLASS_ESCPOS, kNotEscpos},
-        {"status 1", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_status(c, 1, b, k, l);
-         }, {0x1D, 0x72, 0x01}, CLASS_ESCPOS, kNotEscpos},
-        {"status 2", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_status(c, 2, b, k, l);
-         }, {0x1D, 0x72, 0x02}, CLASS_ESCPOS, kNotEscpos},
-        {"status 49", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_status(c, 49, b, k, l);
-         }, {0x1D, 0x72, 0x31}, CLASS_ESCPOS, kNotEscpos},
-        {"status 50", [](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-             return encode_request_status(c, 50, b, k, l);
-         }, {0x1D, 0x72, 0x32}, CLASS_ESCPOS, kNotEscpos},
+         CLASS_ESCPOS, CLASS_ESCPOS},
+        {"paper status", encode_request_paper_status, {0x1B, 0x76}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"auto status back 0", with(encode_auto_status_back, 0x00), {0x1D, 0x61, 0x00}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"auto status back FF", with(encode_auto_status_back, 0xFF), {0x1D, 0x61, 0xFF}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"status 1", with(encode_request_status, 1), {0x1D, 0x72, 0x01}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"status 2", with(encode_request_status, 2), {0x1D, 0x72, 0x02}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"status 49", with(encode_request_status, 49), {0x1D, 0x72, 0x31}, CLASS_ESCPOS, CLASS_ESCPOS},
+        {"status 50", with(encode_request_status, 50), {0x1D, 0x72, 0x32}, CLASS_ESCPOS, CLASS_ESCPOS},
     };
     return cases;
 }
+
+Expect expect_of(const Accepted& c) { return appends(c.bytes, c.printer_class, c.required); }
 
 TEST(StatusRequests, ExactRoomAppendsTheCommandAndNothingElse)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        uint32_t size = static_cast<uint32_t>(c.bytes.size());
-        Outcome r = run(c.call, c.printer_class, size);
-        ASSERT_EQ(r.result, KAVO_OK);
-        EXPECT_EQ(r.length, kUsed + size);
-        EXPECT_EQ(Bytes(r.buffer.begin() + kUsed, r.buffer.begin() + kUsed + size), c.bytes);
-        EXPECT_EQ(Bytes(r.buffer.begin(), r.buffer.begin() + kUsed), Bytes(kUsed, kFill));
-        EXPECT_EQ(Bytes(r.buffer.begin() + kUsed + size, r.buffer.end()), Bytes(kSlack, kFill));
+        expect_exact_room(c.call, expect_of(c));
+        expect_ample_room(c.call, expect_of(c));
     }
 }
 
@@ -108,11 +67,7 @@ TEST(StatusRequests, OneByteShortWritesNothing)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        uint32_t size = static_cast<uint32_t>(c.bytes.size());
-        Outcome r = run(c.call, c.printer_class, size - 1);
-        EXPECT_EQ(r.result, KAVO_E_BUFFER);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + size - 1 + kSlack, kFill));
+        expect_one_byte_short(c.call, expect_of(c));
     }
 }
 
@@ -120,12 +75,7 @@ TEST(StatusRequests, WithoutTheCommandSetIsModelTypeBeforeTheBufferIsLookedAt)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.call(0, nullptr, 0, nullptr), KAVO_E_MODEL_TYPE);
-        EXPECT_EQ(c.call(c.lacking, nullptr, 64, nullptr), KAVO_E_MODEL_TYPE);
-        Outcome r = run(c.call, c.lacking, 64);
-        EXPECT_EQ(r.result, KAVO_E_MODEL_TYPE);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + 64 + kSlack, kFill));
+        expect_gate(c.call, expect_of(c));
     }
 }
 
@@ -133,34 +83,19 @@ TEST(StatusRequests, UnusableBufferIsBufferError)
 {
     for (const Accepted& c : accepted()) {
         SCOPED_TRACE(c.name);
-        uint32_t length = 0;
-        EXPECT_EQ(c.call(c.printer_class, nullptr, 64, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 0u);
-        Bytes buffer(64, kFill);
-        EXPECT_EQ(c.call(c.printer_class, buffer.data(), 64, nullptr), KAVO_E_BUFFER);
-        length = 65;  // already past the capacity
-        EXPECT_EQ(c.call(c.printer_class, buffer.data(), 64, &length), KAVO_E_BUFFER);
-        EXPECT_EQ(length, 65u);
-        EXPECT_EQ(buffer, Bytes(64, kFill));
+        expect_buffer_faults(c.call, expect_of(c));
     }
 }
 
-struct Refused {
-    const char* name;
-    Encode call;
-    uint32_t room;
-};
-
 TEST(StatusRequests, RefusedParametersWriteNothingAndComeAfterTheRoomCheck)
 {
-    auto realtime = [](uint8_t n) {
-        return [n](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) {
-            return encode_request_realtime_status(c, n, b, k, l);
-        };
+    struct Refused {
+        const char* name;
+        Encoder call;
+        uint32_t room;
     };
-    auto status = [](int32_t n) {
-        return [n](uint32_t c, uint8_t* b, uint32_t k, uint32_t* l) { return encode_request_status(c, n, b, k, l); };
-    };
+    auto realtime = [](uint8_t n) { return with(encode_request_realtime_status, n); };
+    auto status = [](int32_t n) { return with(encode_request_status, n); };
     const Refused cases[] = {
         {"realtime 0", realtime(0), 3},    {"realtime 5", realtime(5), 3},   {"realtime 6", realtime(6), 3},
         {"realtime 8", realtime(8), 3},    {"realtime 255", realtime(255), 3},
@@ -171,13 +106,7 @@ TEST(StatusRequests, RefusedParametersWriteNothingAndComeAfterTheRoomCheck)
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome r = run(c.call, CLASS_ESCPOS, c.room);
-        EXPECT_EQ(r.result, KAVO_E_PARAM);
-        EXPECT_EQ(r.length, kUsed);
-        EXPECT_EQ(r.buffer, Bytes(kUsed + c.room + kSlack, kFill));
-        r = run(c.call, CLASS_ESCPOS, c.room - 1);
-        EXPECT_EQ(r.result, KAVO_E_BUFFER);
-        EXPECT_EQ(r.length, kUsed);
+        expect_contract(c.call, refuses(c.room));
     }
 }
 
