@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "kavo_printer.h"
 
@@ -243,52 +244,45 @@ int32_t option_baud(Span v, PortSettings* s)
     return KAVO_OK;
 }
 
+// A keyword option: `v` must be one of the words, which gives its value.
+template <typename T>
+struct Choice {
+    const char* word;
+    T value;
+};
+
+template <typename T>
+int32_t choose(Span v, std::initializer_list<Choice<T>> choices, T* field, int32_t refusal)
+{
+    for (const Choice<T>& c : choices) {
+        if (span_is(v, c.word)) {
+            *field = c.value;
+            return KAVO_OK;
+        }
+    }
+    return refusal;
+}
+
 int32_t option_bits(Span v, PortSettings* s)
 {
-    if (span_is(v, "7"))
-        s->data_bits = 7;
-    else if (span_is(v, "8"))
-        s->data_bits = 8;
-    else
-        return KAVO_E_IO_INVALID_SETTING;
-    return KAVO_OK;
+    return choose<uint8_t>(v, {{"7", 7}, {"8", 8}}, &s->data_bits, KAVO_E_IO_INVALID_SETTING);
 }
 
 int32_t option_parity(Span v, PortSettings* s)
 {
-    if (span_is(v, "none"))
-        s->parity = PORT_PARITY_NONE;
-    else if (span_is(v, "even"))
-        s->parity = PORT_PARITY_EVEN;
-    else if (span_is(v, "odd"))
-        s->parity = PORT_PARITY_ODD;
-    else
-        return KAVO_E_IO_INVALID_SETTING;
-    return KAVO_OK;
+    return choose(v, {{"none", PORT_PARITY_NONE}, {"even", PORT_PARITY_EVEN}, {"odd", PORT_PARITY_ODD}}, &s->parity,
+                  KAVO_E_IO_INVALID_SETTING);
 }
 
 int32_t option_stop(Span v, PortSettings* s)
 {
-    if (span_is(v, "1"))
-        s->stop_bits = 1;
-    else if (span_is(v, "2"))
-        s->stop_bits = 2;
-    else
-        return KAVO_E_IO_INVALID_SETTING;
-    return KAVO_OK;
+    return choose<uint8_t>(v, {{"1", 1}, {"2", 2}}, &s->stop_bits, KAVO_E_IO_INVALID_SETTING);
 }
 
 int32_t option_flow(Span v, PortSettings* s)
 {
-    if (span_is(v, "none"))
-        s->flow = PORT_FLOW_NONE;
-    else if (span_is(v, "rtscts"))
-        s->flow = PORT_FLOW_RTSCTS;
-    else if (span_is(v, "xonxoff"))
-        s->flow = PORT_FLOW_XONXOFF;
-    else
-        return KAVO_E_IO_HANDSHAKE;
-    return KAVO_OK;
+    return choose(v, {{"none", PORT_FLOW_NONE}, {"rtscts", PORT_FLOW_RTSCTS}, {"xonxoff", PORT_FLOW_XONXOFF}},
+                  &s->flow, KAVO_E_IO_HANDSHAKE);
 }
 
 int32_t option_serial(Span v, PortSettings* s) { return unescape(v, s->usb_serial, PORT_USB_SERIAL_MAX); }
