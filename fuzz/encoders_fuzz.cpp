@@ -136,7 +136,8 @@ Outcome run(int which, const Params& p)
     case 18:
         return {encode_framed_s84(p.cls, b, cap, len), 12, 12, 0, 0, false};
     case 19: {
-        const uint64_t size = p.a == 0 ? 3 : split_feed_size(p.a);
+        // A count of 0 still writes one ESC J 0; a negative one is measured as that piece, then refused.
+        const uint64_t size = p.a <= 0 ? 3 : split_feed_size(p.a);
         return {encode_feed_dots(p.cls, p.a, b, cap, len), size, size, 0, 0, false};
     }
     case 20: {
@@ -227,6 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size)
     const bool room_short = p.buf == nullptr || p.length == nullptr || start > p.capacity ||
                             uint64_t{p.capacity} - start < o.room;
     if (room_short && !zero_size_ok) FUZZ_CHECK(r == KAVO_E_BUFFER || r == KAVO_E_MODEL_TYPE);
+    // And the other way round: no refusal without its cause.
+    if (r == KAVO_E_BUFFER) FUZZ_CHECK(room_short);
+    if (r == KAVO_E_MODEL_TYPE) FUZZ_CHECK(!(p.cls & (CLASS_ESCPOS | CLASS_ALT_COMMANDS | CLASS_LABEL)) ||
+                                           (!(p.cls & CLASS_ESCPOS) && !o.escpos_free));
 
     if (r == KAVO_OK) {
         const uint64_t end = uint64_t{start} + o.size;
