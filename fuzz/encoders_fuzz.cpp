@@ -87,73 +87,94 @@ Outcome run(int which, const Params& p)
     const uint32_t cap = p.capacity;
     uint32_t* const len = p.length;
     switch (which) {
-    case 0: {
-        const bool empty = p.data == nullptr || p.k == 0;
-        const int32_t r = encode_barcode(p.cls, p.a, p.data, p.k, b, cap, len);
-        const uint64_t size = empty ? 0 : uint64_t{p.k} + 4;
-        return {r, size, size, p.a >= 65 ? 4u : 3u, empty ? 0 : p.k, empty};
-    }
-    case 1:
-        return {encode_pdf417_store_data(p.cls, p.data, ki, b, cap, len), 8 + positive(ki), 8 + positive(ki), 8,
-                static_cast<uint32_t>(positive(ki)), false};
-    case 2:
-        return {encode_qr_store_data(p.cls, p.data, p.k, b, cap, len), 8 + uint64_t{p.k}, 8 + uint64_t{p.k}, 8, p.k,
-                false};
-    case 3:
-        return {encode_define_user_chars(p.cls, p.p0, p.p1, p.p2, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8,
-                false};
-    case 4:
-        return {encode_tab_positions(p.cls, p.data, k8, b, cap, len), 3u + k8, 3u + k8, 2, k8, false};
-    case 5:
-        return {encode_draw_line(p.cls, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8, false};
-    case 6:
-        return {encode_draw_rectangle(p.cls, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8, false};
-    case 7:
-        return {encode_realtime_command_enable(p.cls, p.p0, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8, false};
-    case 8:
-        return {encode_write_nv_user_memory(p.cls, p.a, p.b, p.data, ki, b, cap, len), 10 + positive(ki),
-                10 + positive(ki), 10, static_cast<uint32_t>(positive(ki)), false};
-    case 9:
-        return {encode_card_select(p.cls, p.data, p.k, b, cap, len), 12 + uint64_t{p.k}, 12 + uint64_t{p.k}, 11, p.k,
-                false};
-    case 10:
-        // Two 19-byte frames, each carrying the 8 data bytes behind 1B 4D 53 00 0E 02 53 74 08.
-        return {encode_framed_st_twice(p.cls, p.data, k8, b, cap, len), 22u + 2u * k8, 38, 9, 8, false};
-    case 11:
-        return {encode_framed_sx(p.cls, p.p0, b, cap, len), 12, 12, 0, 0, false};
-    case 12:
-        return {encode_framed_s1a(p.cls, p.p0, b, cap, len), 12, 12, 0, 0, false};
-    case 13:
-        return {encode_framed_sl(p.cls, p.p0, b, cap, len), 12, 12, 0, 0, false};
-    case 14:
-        return {encode_framed_8(p.cls, b, cap, len), 9, 9, 0, 0, false};
-    case 15:
-        return {encode_framed_s18(p.cls, b, cap, len), 10, 10, 0, 0, false};
-    case 16:
-        return {encode_framed_rt(p.cls, b, cap, len), 10, 10, 0, 0, false};
-    case 17:
-        return {encode_framed_s85(p.cls, b, cap, len), 12, 12, 0, 0, false};
-    case 18:
-        return {encode_framed_s84(p.cls, b, cap, len), 12, 12, 0, 0, false};
-    case 19: {
-        // A count of 0 still writes one ESC J 0; a negative one is measured as that piece, then refused.
-        const uint64_t size = p.a <= 0 ? 3 : split_feed_size(p.a);
-        return {encode_feed_dots(p.cls, p.a, b, cap, len), size, size, 0, 0, false};
-    }
-    case 20: {
-        const uint64_t size = split_feed_size(p.a);
-        return {encode_reverse_feed_lines(p.cls, p.a, b, cap, len), size, size, 0, 0, false};
-    }
-    case 21: {
-        const uint64_t size = encode_model_of(p.cls) == PAGE_AREA_PADDED_MODEL ? 11 : 10;
-        return {encode_page_area(p.cls, p.a, p.b, p.c, static_cast<int32_t>(p.k), b, cap, len), 11, size, 0, 0,
-                false};
-    }
-    default: {
-        const uint64_t size = (p.cls & CLASS_ESCPOS) ? 3 : (p.cls & CLASS_ALT_COMMANDS) ? 5 : 13;
-        return {encode_request_version(p.cls, b, cap, len), size, size, 0, 0,
-                (p.cls & (CLASS_ALT_COMMANDS | CLASS_LABEL)) != 0};
-    }
+        case 0: {
+            const bool empty = p.data == nullptr || p.k == 0;
+            const int32_t r = encode_barcode(p.cls, p.a, p.data, p.k, b, cap, len);
+            const uint64_t size = empty ? 0 : uint64_t{p.k} + 4;
+            return {r, size, size, p.a >= 65 ? 4u : 3u, empty ? 0 : p.k, empty};
+        }
+        case 1:
+            return {encode_pdf417_store_data(p.cls, p.data, ki, b, cap, len),
+                    8 + positive(ki),
+                    8 + positive(ki),
+                    8,
+                    static_cast<uint32_t>(positive(ki)),
+                    false};
+        case 2:
+            return {encode_qr_store_data(p.cls, p.data, p.k, b, cap, len),
+                    8 + uint64_t{p.k},
+                    8 + uint64_t{p.k},
+                    8,
+                    p.k,
+                    false};
+        case 3:
+            return {encode_define_user_chars(p.cls, p.p0, p.p1, p.p2, p.data, k8, b, cap, len),
+                    6u + k8,
+                    6u + k8,
+                    6,
+                    k8,
+                    false};
+        case 4:
+            return {encode_tab_positions(p.cls, p.data, k8, b, cap, len), 3u + k8, 3u + k8, 2, k8, false};
+        case 5:
+            return {encode_draw_line(p.cls, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8, false};
+        case 6:
+            return {encode_draw_rectangle(p.cls, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8, false};
+        case 7:
+            return {
+                encode_realtime_command_enable(p.cls, p.p0, p.data, k8, b, cap, len), 6u + k8, 6u + k8, 6, k8, false};
+        case 8:
+            return {encode_write_nv_user_memory(p.cls, p.a, p.b, p.data, ki, b, cap, len),
+                    10 + positive(ki),
+                    10 + positive(ki),
+                    10,
+                    static_cast<uint32_t>(positive(ki)),
+                    false};
+        case 9:
+            return {encode_card_select(p.cls, p.data, p.k, b, cap, len),
+                    12 + uint64_t{p.k},
+                    12 + uint64_t{p.k},
+                    11,
+                    p.k,
+                    false};
+        case 10:
+            // Two 19-byte frames, each carrying the 8 data bytes behind 1B 4D 53 00 0E 02 53 74 08.
+            return {encode_framed_st_twice(p.cls, p.data, k8, b, cap, len), 22u + 2u * k8, 38, 9, 8, false};
+        case 11:
+            return {encode_framed_sx(p.cls, p.p0, b, cap, len), 12, 12, 0, 0, false};
+        case 12:
+            return {encode_framed_s1a(p.cls, p.p0, b, cap, len), 12, 12, 0, 0, false};
+        case 13:
+            return {encode_framed_sl(p.cls, p.p0, b, cap, len), 12, 12, 0, 0, false};
+        case 14:
+            return {encode_framed_8(p.cls, b, cap, len), 9, 9, 0, 0, false};
+        case 15:
+            return {encode_framed_s18(p.cls, b, cap, len), 10, 10, 0, 0, false};
+        case 16:
+            return {encode_framed_rt(p.cls, b, cap, len), 10, 10, 0, 0, false};
+        case 17:
+            return {encode_framed_s85(p.cls, b, cap, len), 12, 12, 0, 0, false};
+        case 18:
+            return {encode_framed_s84(p.cls, b, cap, len), 12, 12, 0, 0, false};
+        case 19: {
+            // A count of 0 still writes one ESC J 0; a negative one is measured as that piece, then refused.
+            const uint64_t size = p.a <= 0 ? 3 : split_feed_size(p.a);
+            return {encode_feed_dots(p.cls, p.a, b, cap, len), size, size, 0, 0, false};
+        }
+        case 20: {
+            const uint64_t size = split_feed_size(p.a);
+            return {encode_reverse_feed_lines(p.cls, p.a, b, cap, len), size, size, 0, 0, false};
+        }
+        case 21: {
+            const uint64_t size = encode_model_of(p.cls) == PAGE_AREA_PADDED_MODEL ? 11 : 10;
+            return {
+                encode_page_area(p.cls, p.a, p.b, p.c, static_cast<int32_t>(p.k), b, cap, len), 11, size, 0, 0, false};
+        }
+        default: {
+            const uint64_t size = (p.cls & CLASS_ESCPOS) ? 3 : (p.cls & CLASS_ALT_COMMANDS) ? 5 : 13;
+            return {encode_request_version(p.cls, b, cap, len),       size, size, 0, 0,
+                    (p.cls & (CLASS_ALT_COMMANDS | CLASS_LABEL)) != 0};
+        }
     }
 }
 
@@ -178,10 +199,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size)
     p.c = in.take_i32();
 
     switch ((flags >> kCountModeShift) & 3) {
-    case 0: p.k = static_cast<uint32_t>(in.size); break;      // the rest of the input
-    case 1: p.k = k_raw & 0xFFFF; break;                      // any 16-bit count
-    case 2: p.k = k_raw; break;                               // any 32-bit count
-    default: p.k = static_cast<uint32_t>(std::max(0, 65532 + static_cast<int8_t>(k_raw))); break;  // near 65532
+        case 0:  // the rest of the input
+            p.k = static_cast<uint32_t>(in.size);
+            break;
+        case 1:  // any 16-bit count
+            p.k = k_raw & 0xFFFF;
+            break;
+        case 2:  // any 32-bit count
+            p.k = k_raw;
+            break;
+        default:  // near the longest PDF417 data, 65532
+            p.k = static_cast<uint32_t>(std::max(0, 65532 + static_cast<int8_t>(k_raw)));
+            break;
     }
 
     // The data block: exactly as long as the count says, filled from the rest
@@ -225,13 +254,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size)
 
     const bool zero_size_ok = o.escpos_free && o.size == 0;  // empty barcode data: nothing to do, no failure
     if (!(p.cls & CLASS_ESCPOS) && !o.escpos_free) FUZZ_CHECK(r == KAVO_E_MODEL_TYPE);
-    const bool room_short = p.buf == nullptr || p.length == nullptr || start > p.capacity ||
-                            uint64_t{p.capacity} - start < o.room;
+    const bool room_short =
+        p.buf == nullptr || p.length == nullptr || start > p.capacity || uint64_t{p.capacity} - start < o.room;
     if (room_short && !zero_size_ok) FUZZ_CHECK(r == KAVO_E_BUFFER || r == KAVO_E_MODEL_TYPE);
     // And the other way round: no refusal without its cause.
     if (r == KAVO_E_BUFFER) FUZZ_CHECK(room_short);
-    if (r == KAVO_E_MODEL_TYPE) FUZZ_CHECK(!(p.cls & (CLASS_ESCPOS | CLASS_ALT_COMMANDS | CLASS_LABEL)) ||
-                                           (!(p.cls & CLASS_ESCPOS) && !o.escpos_free));
+    if (r == KAVO_E_MODEL_TYPE)
+        FUZZ_CHECK(!(p.cls & (CLASS_ESCPOS | CLASS_ALT_COMMANDS | CLASS_LABEL)) ||
+                   (!(p.cls & CLASS_ESCPOS) && !o.escpos_free));
 
     if (r == KAVO_OK) {
         const uint64_t end = uint64_t{start} + o.size;

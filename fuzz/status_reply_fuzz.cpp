@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kUnset = 0xA5;              // a flag no decoder writes
+constexpr uint8_t kUnset = 0xA5;               // a flag no decoder writes
 constexpr uint32_t kUnsetNumber = 0xDEADBEEF;  // a version entry no parser writes
 constexpr size_t kMaxReplyBytes = 16;          // status bytes tried from one input
 
