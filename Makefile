@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo check-asan clean
+.PHONY: all deps configure build test demo check-asan fuzz clean
 
 all: build
 
@@ -30,6 +30,13 @@ check-asan: deps
 	@cmake --build $(BUILD_DIR)-asan -j $(JOBS)
 	@cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (default 30) under ASan and UBSan,
+# built with clang in build-fuzz/; see scripts/run-fuzz.
+FUZZ_SECONDS ?= 30
+fuzz:
+	@bash scripts/install-deps --fuzz
+	@bash scripts/run-fuzz -t $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

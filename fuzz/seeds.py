@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
+
+Each seed is one example reply or command of the encoders' descriptions, laid
+out in the input format of its target (see the comment at the top of each
+fuzz/<target>_fuzz.cpp). Run it again after changing a seed; the files it
+writes are committed.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ESCPOS, LABEL, ALT = 0x1, 0x2, 0x4
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(bytes(data))
+
+
+# ---- status_reply: class, n, count, then the reply bytes ----------------------
+def status(name, cls, n, count, reply):
+    write("status_reply", name, bytes([cls, n, count & 0xFF]) + bytes(reply))
+
+
+status("realtime-offline", ESCPOS, 1, 3, [0x1A, 0x12, 0x13])
+status("realtime-paper", ESCPOS, 4, 3, [0x7E, 0x12])
+status("transmit-paper", ESCPOS, 1, 3, [0x0F, 0x01, 0x10])
+status("auto-paper", ESCPOS, 1, 3, [0x10, 0x00, 0x0F, 0x00])
+status("auto-offline-cover", ESCPOS, 1, 3, [0x38, 0x00, 0x00, 0x00, 0x12, 0x00, 0x00, 0x00])
+status("status-bits", ESCPOS, 2, 3, [0x22, 0x00, 0x3F])
+status("version", ESCPOS, 1, 3, b"_1.20.3 ")
+status("version-count-2", ESCPOS, 1, 2, b"_1.20.3 ")
+status("version-stop", ESCPOS, 1, 3, b"_2.255.1 ")
+status("version-no-space", ESCPOS, 1, 3, b"_1.2.3")
+status("version-no-underscore", ESCPOS, 1, 3, b"1.2.3 ")
+status("version-longest", ESCPOS, 1, 3, b"_1.2.3 " + b"x" * 57)
+status("version-label", LABEL, 1, 3, [0x01, 0x02, 0xF0])
+status("version-alt", ALT | LABEL, 1, 3, b"V1.0")
+
+# ---- qr_size_reply: the reply text ------------------------------------------------
+write("qr_size_reply", "size", [0x37, 0x36, 0x31, 0x32, 0x30, 0x1F, 0x39, 0x36, 0x1F, 0x31])
+write("qr_size_reply", "wrong-start", [0x37, 0x37, 0x31, 0x1F, 0x32, 0x1F])
+write("qr_size_reply", "no-separator", [0x37, 0x36, 0x31, 0x32, 0x30])
+write("qr_size_reply", "no-second-separator", [0x37, 0x36, 0x31, 0x32, 0x30, 0x1F, 0x39, 0x36])
+write("qr_size_reply", "nineteen", b"76" + b"1" * 8 + b"\x1f" + b"2" * 7 + b"\x1f")
+write("qr_size_reply", "eighteen", b"76" + b"1" * 8 + b"\x1f" + b"2" * 6 + b"\x1f")
+
+# ---- raster_header: the block searched ----------------------------------------------
+write("raster_header", "at-start", [0x1D, 0x76, 0x30, 0x00, 0x02, 0x00, 0x03, 0x00] + [0xFF] * 6)
+write("raster_header", "after-init", [0x1B, 0x40, 0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x01, 0x00, 0xFF])
+write("raster_header", "first-gs-other", [0x1D, 0x21, 0x00, 0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x01, 0x00, 0xFF])
+write("raster_header", "header-only", [0x1D, 0x76, 0x30, 0x00, 0x01, 0x00, 0x01, 0x00])
+write("raster_header", "largest", [0x1D, 0x76, 0x30, 0x33, 0xFF, 0xFF, 0xFF, 0xFF, 0x00])
+
+# ---- encoders: encoder, class, flags, start, count, capacity, delta, p0-p2, a, b, c, data ----
+ENCODERS = ["barcode", "pdf417_store", "qr_store", "define_user_chars", "tab_positions", "draw_line",
+            "draw_rectangle", "command_enable", "nv_write", "card_select", "framed_st_twice", "framed_sx",
+            "framed_s1a", "framed_sl", "framed_8", "framed_s18", "framed_rt", "framed_s85", "framed_s84",
+            "feed_dots", "reverse_feed_lines", "page_area", "request_version"]
+
+COUNT_REST, COUNT_16, COUNT_32, COUNT_NEAR_65532 = 0x00, 0x10, 0x20, 0x30
+
+
+ABSOLUTE_CAPACITY = 0x40
+
+
+def enc(name, which, delta, data=b"", cls=ESCPOS, flags=COUNT_REST, start=5, count=0, params=(0, 0, 0),
+        a=0, b=0, c=0, capacity=0):
+    """delta: free bytes beyond the data count (the command's header when the
+    room is exactly enough); with ABSOLUTE_CAPACITY in flags, capacity is
+    the buffer's size instead."""
+    head = struct.pack("<BIBHIIb3Biii", ENCODERS.index(which), cls, flags, start, count, capacity, delta, *params,
+                       a, b, c)
+    write("encoders", name, head + bytes(data))
+
+
+enc("barcode-a", "barcode", 4, b"123", a=6)
+enc("barcode-b", "barcode", 4, b"123", a=73)
+enc("barcode-short", "barcode", 3, b"123", a=73)
+enc("barcode-empty", "barcode", 0, b"", cls=0, a=6)
+enc("pdf417-largest", "pdf417_store", 8, b"PDF417", flags=COUNT_NEAR_65532, count=0)
+enc("pdf417-too-long", "pdf417_store", 8, b"PDF417", flags=COUNT_NEAR_65532, count=1)
+enc("qr-store", "qr_store", 8, b"https://example.com")
+enc("qr-store-short", "qr_store", 7, b"ABC")
+enc("user-char", "define_user_chars", 6, bytes(6), params=(65, 65, 2))
+enc("user-char-range", "define_user_chars", 6, bytes(6), params=(66, 65, 2))
+enc("tabs", "tab_positions", 3, bytes([8, 16, 24]))
+enc("tabs-33", "tab_positions", 3, bytes(range(1, 34)))
+enc("line", "draw_line", 6, bytes(range(11)))
+enc("rectangle", "draw_rectangle", 6, bytes(range(13)))
+enc("command-enable", "command_enable", 6, bytes([1, 2]), params=(3, 0, 0))
+enc("nv-write", "nv_write", 10, b"ABCD", a=258, b=4)
+enc("nv-write-low-byte", "nv_write", 10, b"AB\x1fD", a=258, b=4)
+enc("card-select", "card_select", 12, bytes([1, 2, 3]))
+enc("card-select-empty", "card_select", 12, b"")
+enc("framed-st-twice", "framed_st_twice", 38, bytes(8))
+enc("framed-st-seven", "framed_st_twice", 36, bytes(7))
+for which, v in (("framed_sx", 49), ("framed_s1a", 48), ("framed_sl", 50)):
+    enc(which.replace("_", "-"), which, 12, params=(v, 0, 0))
+for which, size in (("framed_8", 9), ("framed_s18", 10), ("framed_rt", 10), ("framed_s85", 12), ("framed_s84", 12)):
+    enc(which.replace("_", "-"), which, size)
+enc("feed-dots-600", "feed_dots", 9, a=600)
+enc("feed-dots-511-short", "feed_dots", 8, a=511)
+enc("reverse-feed-300", "reverse_feed_lines", 6, a=300)
+# x 0, y 0, dx 384, dy 200 (dy is the count), with exactly the 11 bytes it asks for.
+for name, model in (("page-area", 0x1101), ("page-area-padded", 0x1102)):
+    enc(name, "page_area", 0, cls=(model << 16) | ESCPOS, flags=COUNT_16 | ABSOLUTE_CAPACITY, count=200, c=384,
+        capacity=5 + 11)
+enc("version-label", "request_version", 13, cls=LABEL)
+enc("version-label-short", "request_version", 12, cls=LABEL)
