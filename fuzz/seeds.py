@@ -144,3 +144,33 @@ enc("raster-image", "raster_image", 8, b"\x81", flags=FITTING_COUNT, a=128, b=50
 enc("raster-image-x-129", "raster_image", 8, b"\x81", flags=FITTING_COUNT, a=129, b=2, c=0)
 enc("raster-header", "raster_header", 8, params=(0, 0, 0), a=72, b=100)
 enc("raster-header-gs-w", "raster_header", 9, cls=(0x1955 << 16) | ESCPOS, params=(0, 0, 0), a=72, b=100)
+
+# ---- read_until: flags, begin, end - begin, begin byte, end byte, failure, plan, first cut, reply ----
+# By default the target adds the begin byte ahead of the reply and the end byte behind it (NO_FRAME: not).
+NO_FRAME, END_BELOW_BEGIN, NULL_COUNT, NULL_BUFFER, OVERSTATE, NO_SCRATCH, EMPTY_REGION = 1, 2, 4, 8, 16, 32, 64
+READ_FAILED, OPEN_FAILED, NEVER_FAIL = -331, -311, -332
+
+
+def read(name, reply, flags=0, begin=0, span=32, begin_byte=0, end_byte=0, failure=READ_FAILED, chunks=1,
+         fail_at=0, cuts=()):
+    plan = (chunks - 1) | (fail_at << 1)
+    head = struct.pack("<BHHBBiB", flags, begin, span, begin_byte, end_byte, failure, plan)
+    write("read_until", name, head + b"".join(struct.pack("<H", c) for c in cuts) + bytes(reply))
+
+
+read("version", b"_1.2.3 ")
+read("begin-byte", b"ab\x02xyz\x03", flags=NO_FRAME, begin_byte=0x02, end_byte=0x03)
+read("begin-4", b"_1.0.0 ", begin=4, span=16)
+read("two-polls", b"_1.2.3 ", chunks=2, cuts=(3,))
+read("empty-poll-first", b"_1.2.3 ", chunks=2, cuts=(0,))
+read("framed", b"12345", begin_byte=0x02, end_byte=0x03)
+read("poll-fails", b"_1.2", flags=NO_FRAME, chunks=2, fail_at=2, failure=OPEN_FAILED, cuts=(4,))
+read("fills-region", bytes(range(0x20, 0x48)), flags=NO_FRAME, end_byte=0x0A, chunks=2, cuts=(20,))  # 40 into 32
+read("no-end-byte", bytes(range(0x20, 0x48)), flags=NO_FRAME, end_byte=0x0A, failure=NEVER_FAIL)
+read("overstated", b"_1.2.3 ", flags=OVERSTATE, span=8)
+read("end-below-begin", b"x", flags=END_BELOW_BEGIN, begin=20, span=3)
+read("empty-region", b"", flags=EMPTY_REGION)
+read("null-buffer", b"", flags=NULL_BUFFER)
+read("null-buffer-empty-region", b"", flags=NULL_BUFFER | EMPTY_REGION)
+read("null-count", b"", flags=NULL_COUNT)
+read("no-scratch", b"", flags=NO_SCRATCH)
