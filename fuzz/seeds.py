@@ -174,3 +174,35 @@ read("null-buffer", b"", flags=NULL_BUFFER)
 read("null-buffer-empty-region", b"", flags=NULL_BUFFER | EMPTY_REGION)
 read("null-count", b"", flags=NULL_COUNT)
 read("no-scratch", b"", flags=NO_SCRATCH)
+
+# ---- port_settings: the settings string ---------------------------------------------
+SETTINGS = {
+    "socket": b"socket://printer.local",
+    "socket-port": b"socket://192.168.1.50:9100",
+    "socket-port-0": b"socket://192.168.1.50:0",
+    "socket-port-65536": b"socket://host:65536",
+    "tcp-ipv6": b"tcp://[fe80::1]:9100",
+    "tcp-upper-timeout": b"TCP://host?timeout=5000",
+    "serial": b"serial:/dev/ttyS0",
+    "serial-uri": b"serial:///dev/ttyUSB0?baud=115200+bits=7+parity=even+stop=2+flow=rtscts",
+    "serial-amp": b"serial:/dev/ttyS1?flow=xonxoff&parity=odd&bits=8&stop=1&timeout=1",
+    "serial-escape": b"serial:/dev/tty%20A?baud=9600+parity=none+flow=none",
+    "serial-bad-baud": b"serial:/dev/ttyS0?baud=12345",
+    "serial-bad-flow": b"serial:/dev/ttyS0?flow=dtrdsr",
+    "serial-twice": b"serial:/dev/ttyS0?baud=9600+baud=9600",
+    "usb": b"usb:",
+    "usb-serial": b"usb:?serial=ABC123",
+    "usb-ids": b"usb://04B8:0E15?serial=X%2BY&timeout=100",
+    "usb-short-id": b"usb://04B8:0E1",
+    "file": b"file:/tmp/out.prn",
+    "file-uri": b"file:///dev/usb/lp0?timeout=3600000",
+    "file-timeout-over": b"file:/x?timeout=3600001",
+    "file-authority": b"file://host/x",
+    "host-253": b"socket://" + b"h" * 253,
+    "host-254": b"socket://" + b"h" * 254,
+    "path-4095": b"file:/" + b"p" * 4094,
+    "path-4096": b"file:/" + b"p" * 4095,
+    "settings-8193": b"file:/" + b"p" * 8187,
+}
+for name, text in SETTINGS.items():
+    write("port_settings", name, text)
