@@ -4,11 +4,15 @@
 // by AddressSanitizer; after each call the target checks the encoder
 // contract: on failure nothing changed, on success the used length grew by
 // exactly the command's size, never past the capacity, and the caller's data
-// sits where the command carries it.
+// sits where the command carries it. For the graphics encoders it also knows
+// which parameters are valid (a refusal for a bad parameter only, success
+// for good ones with room) and the command's header bytes.
 //
 // Input: encoder (1 byte), printer_class (4), flags (1), starting length (2),
 // data count (4), capacity (4), capacity delta (1 signed), three byte
-// parameters, three 32-bit parameters, then the data pattern.
+// parameters, three 32-bit parameters, then the data pattern. The graphics
+// encoders take p0 as kc1, bx, n, x or m, p1 as kc2, by or y, a and b as the
+// width and height (a as n for ESC *) and c as the mode of GS v 0.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "encoders/barcode.h"
 #include "encoders/device.h"
 #include "encoders/encoder.h"
+#include "encoders/graphics.h"
 #include "encoders/label.h"
 #include "encoders/position.h"
 #include "encoders/print.h"
@@ -24,7 +29,10 @@
 
 namespace {
 
-constexpr uint32_t kMaxData = 70000;  // data blocks up to this size are really allocated
+// Counts up to kMaxData are the common case; data blocks are allocated up to
+// kMaxCapacity, so that no command the largest buffer could hold carries more
+// data than was allocated.
+constexpr uint32_t kMaxData = 70000;
 constexpr uint32_t kMaxCapacity = kMaxData + 2048;
 
 // Flag bits of the input.
@@ -34,13 +42,14 @@ constexpr uint8_t kNullLength = 0x04;
 constexpr uint8_t kStartPastCapacity = 0x08;
 constexpr uint8_t kCountModeShift = 4;  // 2 bits: how the data count is chosen
 constexpr uint8_t kAbsoluteCapacity = 0x40;
+constexpr uint8_t kFittingCount = 0x80;  // graphics: the data count that the width and height ask for
 
 struct Params {
     uint32_t cls;
     uint8_t p0, p1, p2;
     int32_t a, b, c;
     uint32_t k;           // the data count as the input gives it
-    const uint8_t* data;  // at least min(k, kMaxData) bytes, or null
+    const uint8_t* data;  // at least min(k, kMaxCapacity) bytes, or null
     uint8_t* buf;
     uint32_t capacity;
     uint32_t* length;
@@ -49,11 +58,12 @@ struct Params {
 // What a call returned and what the contract lets it do.
 struct Outcome {
     int32_t result;
-    uint64_t room;         // free bytes the encoder must see before it may succeed
-    uint64_t size;         // bytes appended on success
-    uint32_t data_offset;  // where the caller's data begins in the command
-    uint32_t data_len;     // how many of the caller's data bytes the command carries
-    bool escpos_free;      // may succeed without CLASS_ESCPOS
+    uint64_t room;          // free bytes the encoder must see before it may succeed
+    uint64_t size;          // bytes appended on success
+    uint32_t data_offset;   // where the caller's data begins in the command
+    uint32_t data_len;      // how many of the caller's data bytes the command carries
+    bool escpos_free;       // may succeed without CLASS_ESCPOS
+    int8_t params_ok = -1;  // 1: the parameters are valid, 0: they are not, -1: not modelled
 };
 
 uint64_t split_feed_size(int64_t n) { return n <= 0 ? 0 : 3 * static_cast<uint64_t>((n + 254) / 255); }
@@ -77,10 +87,159 @@ void fill_repeating(uint8_t* dst, uint32_t n, const uint8_t* pat, uint32_t m)
 
 uint64_t positive(int64_t n) { return n > 0 ? static_cast<uint64_t>(n) : 0; }
 
-constexpr int kEncoders = 23;
+constexpr int kFirstGraphics = 23;
+constexpr int kEncoders = 34;
 
-Outcome run(int which, const Params& p)
+bool in_range(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+
+// Bytes of an x by y dot raster: (x + 7) div 8 a row for rows, (y + 7) div 8
+// a column for columns; -1 for a size outside the encoders' ranges.
+int64_t raster_bytes(bool columns, int64_t x, int64_t y)
 {
+    if (x < 1 || y < 1) return -1;
+    return columns ? (y + 7) / 8 * x : (x + 7) / 8 * y;
+}
+
+// The data count that the graphics encoder `which` asks for with these
+// parameters; -1 when the count is not set by them.
+int64_t fitting_count(int which, const Params& p)
+{
+    switch (which) {
+        case 23:
+        case 25:
+        case 27:
+            return raster_bytes(false, p.a, p.b);
+        case 24:
+        case 26:
+        case 28:
+            return raster_bytes(true, p.a, p.b);
+        case 30:
+            return int64_t{p.p0} * 8 * p.p1;
+        case 31:
+            return p.p0 >= 32 ? int64_t{p.a} * 3 : p.a;
+        case 32:
+            return int64_t{p.a} * p.b;
+        default:
+            return -1;
+    }
+}
+
+// A graphics encoder's outcome: it needs only CLASS_ESCPOS and its parameters are modelled.
+Outcome modelled(int32_t r, uint64_t room, uint64_t size, uint32_t data_offset, uint32_t data_len, bool ok)
+{
+    return {r, room, size, data_offset, data_len, false, static_cast<int8_t>(ok)};
+}
+
+// A GS ( L function that carries data: 1D 28 4C pL pH while p fits 16 bits,
+// else 1D 38 4C and p in four bytes, then 30 fn and the function's fields.
+// p counts from the 30 to the end of the data.
+Outcome graphics_data(int32_t r, uint8_t fn, std::initializer_list<uint8_t> fields, bool ok, const Params& p,
+                      std::vector<uint8_t>* head)
+{
+    const uint64_t size_p = 2 + fields.size() + uint64_t{p.k};
+    const bool long_form = size_p > 0xFFFF;
+    *head = {0x1D, static_cast<uint8_t>(long_form ? 0x38 : 0x28), 0x4C};
+    for (int i = 0; i < (long_form ? 4 : 2); ++i) head->push_back(static_cast<uint8_t>(size_p >> (8 * i)));
+    head->push_back(0x30);
+    head->push_back(fn);
+    head->insert(head->end(), fields);
+    const uint64_t size = head->size() + uint64_t{p.k};
+    return modelled(r, size, size, static_cast<uint32_t>(head->size()), p.k, ok);
+}
+
+uint8_t lo(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
+uint8_t hi(int32_t v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
+
+// The graphics encoders, with their valid parameters and header bytes.
+Outcome run_graphics(int which, const Params& p, std::vector<uint8_t>* head)
+{
+    uint8_t* const b = p.buf;
+    const uint32_t cap = p.capacity;
+    uint32_t* const len = p.length;
+    const bool data = p.data != nullptr;
+    const bool fits = int64_t{p.k} == fitting_count(which, p);
+    switch (which) {
+        case 23:
+        case 24:
+        case 25:
+        case 26: {
+            using Define = int32_t (*)(uint32_t, uint8_t, uint8_t, int32_t, int32_t, const uint8_t*, uint32_t, uint8_t*,
+                                       uint32_t, uint32_t*);
+            static const Define define[] = {encode_define_nv_graphics_raster, encode_define_nv_graphics_column,
+                                            encode_define_download_graphics_raster,
+                                            encode_define_download_graphics_column};
+            static const uint8_t fn[] = {0x43, 0x44, 0x53, 0x54};
+            const int i = which - 23;
+            const bool ok = in_range(p.p0, 32, 126) && in_range(p.p1, 32, 126) && in_range(p.a, 1, 8192) &&
+                            in_range(p.b, 1, 2304) && fits && data;
+            const int32_t r = define[i](p.cls, p.p0, p.p1, p.a, p.b, p.data, p.k, b, cap, len);
+            return graphics_data(r, fn[i], {0x30, p.p0, p.p1, 0x01, lo(p.a), hi(p.a), lo(p.b), hi(p.b), 0x31}, ok, p,
+                                 head);
+        }
+        case 27:
+        case 28: {
+            const bool ok = in_range(p.p0, 1, 2) && in_range(p.p1, 1, 2) && in_range(p.a, 1, 2047) &&
+                            in_range(p.b, 1, p.p1 == 2 ? 831 : 1662) && fits && data;
+            const int32_t r =
+                which == 27
+                    ? encode_store_buffered_graphics_raster(p.cls, p.p0, p.p1, p.a, p.b, p.data, p.k, b, cap, len)
+                    : encode_store_buffered_graphics_column(p.cls, p.p0, p.p1, p.a, p.b, p.data, p.k, b, cap, len);
+            return graphics_data(r, which == 27 ? 0x70 : 0x71,
+                                 {0x30, p.p0, p.p1, 0x31, lo(p.a), hi(p.a), lo(p.b), hi(p.b)}, ok, p, head);
+        }
+        case 29: {
+            // FS q n: the block is copied unchanged; only an empty one may be null.
+            *head = {0x1C, 0x71, p.p0};
+            const bool ok = p.p0 != 0 && (data || p.k == 0);
+            const uint64_t size = 3 + uint64_t{p.k};
+            return modelled(encode_define_nv_bit_images(p.cls, p.p0, p.data, p.k, b, cap, len), size, size, 3, p.k, ok);
+        }
+        case 30: {
+            // GS * x y: x × 8 columns of y bytes.
+            *head = {0x1D, 0x2A, p.p0, p.p1};
+            const bool ok = p.p0 != 0 && p.p1 != 0 && fits && data;
+            const uint64_t size = 4 + uint64_t{p.k};
+            return modelled(encode_define_downloaded_bit_image(p.cls, p.p0, p.p1, p.data, p.k, b, cap, len), size, size,
+                            4, p.k, ok);
+        }
+        case 31: {
+            // ESC * m n: without data (null or empty) the header alone, yet room for the data is asked for.
+            *head = {0x1B, 0x2A, p.p0, lo(p.a), hi(p.a)};
+            const bool with_data = data && p.k != 0;
+            const bool ok =
+                (p.p0 == 0 || p.p0 == 1 || p.p0 == 32 || p.p0 == 33) && in_range(p.a, 1, 2047) && (!with_data || fits);
+            const uint32_t carried = with_data ? p.k : 0;
+            return modelled(encode_bit_image(p.cls, p.p0, p.a, p.data, p.k, b, cap, len), 5 + uint64_t{p.k},
+                            5u + carried, 5, carried, ok);
+        }
+        case 32: {
+            // GS v 0 m x y: the room is that of the x × y raster the header describes.
+            *head = {0x1D, 0x76, 0x30, static_cast<uint8_t>(p.c), lo(p.a), hi(p.a), lo(p.b), hi(p.b)};
+            const int64_t raster = int64_t{p.a} * p.b;
+            const bool ok = (in_range(p.c, 0, 3) || in_range(p.c, 48, 51)) && in_range(p.a, 1, 128) &&
+                            in_range(p.b, 1, 2303) && fits && data;
+            return modelled(encode_raster_image(p.cls, p.c, p.a, p.b, p.data, p.k, b, cap, len),
+                            8 + static_cast<uint64_t>(std::max<int64_t>(raster, 0)), 8 + uint64_t{p.k}, 8, p.k, ok);
+        }
+        default: {
+            // The raster header alone: GS v 0 m x y, or GS W (the width in dots) and ESC * b y on two models.
+            const uint32_t model = encode_model_of(p.cls);
+            const int32_t w = 8 * (p.a & 0xFF);  // only looked at for a valid x
+            if (model == MODEL_RASTER_GS_W_A || model == MODEL_RASTER_GS_W_B) {
+                *head = {0x1D, 0x57, lo(w), hi(w), 0x1B, 0x2A, 0x62, lo(p.b), hi(p.b)};
+            } else {
+                *head = {0x1D, 0x76, 0x30, p.p0, lo(p.a), hi(p.a), lo(p.b), hi(p.b)};
+            }
+            const bool ok = in_range(p.a, 1, 128) && in_range(p.b, 1, 2303);
+            const uint64_t size = head->size();
+            return modelled(encode_raster_header(p.cls, p.p0, p.a, p.b, b, cap, len), size, size, 0, 0, ok);
+        }
+    }
+}
+
+Outcome run(int which, const Params& p, std::vector<uint8_t>* head)
+{
+    if (which >= kFirstGraphics) return run_graphics(which, p, head);
     const uint8_t k8 = static_cast<uint8_t>(p.k);
     const int32_t ki = static_cast<int32_t>(p.k);
     uint8_t* const b = p.buf;
@@ -213,11 +372,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size)
             break;
     }
 
+    if (flags & kFittingCount) {
+        const int64_t fitting = fitting_count(which, p);
+        if (in_range(fitting, 0, kMaxData)) p.k = static_cast<uint32_t>(fitting);
+    }
+
     // The data block: exactly as long as the count says, filled from the rest
     // of the input. A count too large to allocate gets a short block; the
-    // capacity then is far too small, and the room test must refuse the call
+    // capacity then is too small, and the room test must refuse the call
     // before any data byte is read.
-    const uint32_t data_len = std::min(p.k, kMaxData);
+    const uint32_t data_len = std::min(p.k, kMaxCapacity);
     static const uint8_t kNoPattern = 0x41;
     uint8_t* data = new uint8_t[data_len];
     if (in.size != 0) {
@@ -248,9 +412,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size)
     uint32_t length = start;
     p.length = (flags & kNullLength) ? nullptr : &length;
 
-    const Outcome o = run(which, p);
+    std::vector<uint8_t> head;
+    const Outcome o = run(which, p, &head);
     const int32_t r = o.result;
     FUZZ_CHECK(r == KAVO_OK || r == KAVO_E_PARAM || r == KAVO_E_BUFFER || r == KAVO_E_MODEL_TYPE);
+    // Past the command set and the room, the parameters alone decide.
+    if (o.params_ok == 0) FUZZ_CHECK(r != KAVO_OK);
+    if (o.params_ok == 1) FUZZ_CHECK(r != KAVO_E_PARAM);
 
     const bool zero_size_ok = o.escpos_free && o.size == 0;  // empty barcode data: nothing to do, no failure
     if (!(p.cls & CLASS_ESCPOS) && !o.escpos_free) FUZZ_CHECK(r == KAVO_E_MODEL_TYPE);
@@ -271,6 +439,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t input_size)
             FUZZ_CHECK(same(buf, before.data(), start));
             FUZZ_CHECK(same(buf + end, before.data() + end, p.capacity - end));
             FUZZ_CHECK(same(buf + start + o.data_offset, p.data, o.data_len));
+            FUZZ_CHECK(same(buf + start, head.data(), head.size()));
             if (which == 10) FUZZ_CHECK(same(buf + start + 19, buf + start, 19));
         } else {
             FUZZ_CHECK(same(buf, before.data(), p.capacity));

@@ -59,12 +59,17 @@ write("raster_header", "largest", [0x1D, 0x76, 0x30, 0x33, 0xFF, 0xFF, 0xFF, 0xF
 ENCODERS = ["barcode", "pdf417_store", "qr_store", "define_user_chars", "tab_positions", "draw_line",
             "draw_rectangle", "command_enable", "nv_write", "card_select", "framed_st_twice", "framed_sx",
             "framed_s1a", "framed_sl", "framed_8", "framed_s18", "framed_rt", "framed_s85", "framed_s84",
-            "feed_dots", "reverse_feed_lines", "page_area", "request_version"]
+            "feed_dots", "reverse_feed_lines", "page_area", "request_version",
+            "define_nv_raster", "define_nv_column", "define_download_raster", "define_download_column",
+            "store_raster", "store_column", "define_nv_bit_images", "define_downloaded_bit_image", "bit_image",
+            "raster_image", "raster_header"]
 
 COUNT_REST, COUNT_16, COUNT_32, COUNT_NEAR_65532 = 0x00, 0x10, 0x20, 0x30
 
 
 ABSOLUTE_CAPACITY = 0x40
+FITTING_COUNT = 0x80
+NULL_DATA = 0x01
 
 
 def enc(name, which, delta, data=b"", cls=ESCPOS, flags=COUNT_REST, start=5, count=0, params=(0, 0, 0),
@@ -111,3 +116,93 @@ for name, model in (("page-area", 0x1101), ("page-area-padded", 0x1102)):
         capacity=5 + 11)
 enc("version-label", "request_version", 13, cls=LABEL)
 enc("version-label-short", "request_version", 12, cls=LABEL)
+
+# Graphics: p0, p1 as kc1 kc2 (or bx by, n, x y, m), a and b the width and height, c the mode of GS v 0.
+# x 9 by y 2 dots: 2 bytes a row (4 bytes), or 1 byte a column (9 bytes).
+enc("define-nv-raster", "define_nv_raster", 16, bytes(4), params=(32, 126, 0), a=9, b=2)
+enc("define-nv-raster-short-data", "define_nv_raster", 16, bytes(3), params=(32, 126, 0), a=9, b=2)
+enc("define-nv-column", "define_nv_column", 16, bytes(9), params=(65, 65, 0), a=9, b=2)
+enc("define-nv-key-127", "define_nv_raster", 16, bytes(4), params=(32, 127, 0), a=9, b=2)
+# 8192 dots are 1024 bytes a row: 63 rows (64512 bytes) still fit the short form, 64 need the long one.
+enc("define-download-raster-short-form", "define_download_raster", 16, b"\x55", flags=FITTING_COUNT,
+    params=(48, 49, 0), a=8192, b=63)
+enc("define-download-raster-long-form", "define_download_raster", 18, b"\x55", flags=FITTING_COUNT,
+    params=(48, 49, 0), a=8192, b=64)
+enc("define-download-column", "define_download_column", 16, b"\xAA", flags=FITTING_COUNT, params=(48, 49, 0),
+    a=16, b=24)
+# 2047 dots are 256 bytes a row: 255 rows (65280 bytes) in the short form, 256 in the long one.
+enc("store-raster-short-form", "store_raster", 15, b"\x0F", flags=FITTING_COUNT, params=(1, 1, 0), a=2047, b=255)
+enc("store-raster-long-form", "store_raster", 17, b"\x0F", flags=FITTING_COUNT, params=(1, 1, 0), a=2047, b=256)
+enc("store-column-by-2-832", "store_column", 15, b"\xF0", flags=FITTING_COUNT, params=(2, 2, 0), a=8, b=832)
+enc("store-column-by-1-832", "store_column", 15, b"\xF0", flags=FITTING_COUNT, params=(2, 1, 0), a=8, b=832)
+enc("define-nv-bit-images", "define_nv_bit_images", 3, bytes([1, 0, 1, 0]) + bytes(8), params=(1, 0, 0))
+enc("define-downloaded-bit-image", "define_downloaded_bit_image", 4, bytes(48), params=(2, 3, 0))
+enc("bit-image-24-dot", "bit_image", 5, bytes(6), params=(33, 0, 0), a=2)
+enc("bit-image-24-dot-wrong-count", "bit_image", 5, bytes(12), params=(33, 0, 0), a=2)
+enc("bit-image-header-only", "bit_image", 5, flags=NULL_DATA | COUNT_16, count=6, params=(33, 0, 0), a=2)
+enc("raster-image", "raster_image", 8, b"\x81", flags=FITTING_COUNT, a=128, b=500, c=48)
+enc("raster-image-x-129", "raster_image", 8, b"\x81", flags=FITTING_COUNT, a=129, b=2, c=0)
+enc("raster-header", "raster_header", 8, params=(0, 0, 0), a=72, b=100)
+enc("raster-header-gs-w", "raster_header", 9, cls=(0x1955 << 16) | ESCPOS, params=(0, 0, 0), a=72, b=100)
+
+# ---- read_until: flags, begin, end - begin, begin byte, end byte, failure, plan, first cut, reply ----
+# By default the target adds the begin byte ahead of the reply and the end byte behind it (NO_FRAME: not).
+NO_FRAME, END_BELOW_BEGIN, NULL_COUNT, NULL_BUFFER, OVERSTATE, NO_SCRATCH, EMPTY_REGION = 1, 2, 4, 8, 16, 32, 64
+READ_FAILED, OPEN_FAILED, NEVER_FAIL = -331, -311, -332
+
+
+def read(name, reply, flags=0, begin=0, span=32, begin_byte=0, end_byte=0, failure=READ_FAILED, chunks=1,
+         fail_at=0, cuts=()):
+    plan = (chunks - 1) | (fail_at << 1)
+    head = struct.pack("<BHHBBiB", flags, begin, span, begin_byte, end_byte, failure, plan)
+    write("read_until", name, head + b"".join(struct.pack("<H", c) for c in cuts) + bytes(reply))
+
+
+read("version", b"_1.2.3 ")
+read("begin-byte", b"ab\x02xyz\x03", flags=NO_FRAME, begin_byte=0x02, end_byte=0x03)
+read("begin-4", b"_1.0.0 ", begin=4, span=16)
+read("two-polls", b"_1.2.3 ", chunks=2, cuts=(3,))
+read("empty-poll-first", b"_1.2.3 ", chunks=2, cuts=(0,))
+read("framed", b"12345", begin_byte=0x02, end_byte=0x03)
+read("poll-fails", b"_1.2", flags=NO_FRAME, chunks=2, fail_at=2, failure=OPEN_FAILED, cuts=(4,))
+read("fills-region", bytes(range(0x20, 0x48)), flags=NO_FRAME, end_byte=0x0A, chunks=2, cuts=(20,))  # 40 into 32
+read("no-end-byte", bytes(range(0x20, 0x48)), flags=NO_FRAME, end_byte=0x0A, failure=NEVER_FAIL)
+read("overstated", b"_1.2.3 ", flags=OVERSTATE, span=8)
+read("end-below-begin", b"x", flags=END_BELOW_BEGIN, begin=20, span=3)
+read("empty-region", b"", flags=EMPTY_REGION)
+read("null-buffer", b"", flags=NULL_BUFFER)
+read("null-buffer-empty-region", b"", flags=NULL_BUFFER | EMPTY_REGION)
+read("null-count", b"", flags=NULL_COUNT)
+read("no-scratch", b"", flags=NO_SCRATCH)
+
+# ---- port_settings: the settings string ---------------------------------------------
+SETTINGS = {
+    "socket": b"socket://printer.local",
+    "socket-port": b"socket://192.168.1.50:9100",
+    "socket-port-0": b"socket://192.168.1.50:0",
+    "socket-port-65536": b"socket://host:65536",
+    "tcp-ipv6": b"tcp://[fe80::1]:9100",
+    "tcp-upper-timeout": b"TCP://host?timeout=5000",
+    "serial": b"serial:/dev/ttyS0",
+    "serial-uri": b"serial:///dev/ttyUSB0?baud=115200+bits=7+parity=even+stop=2+flow=rtscts",
+    "serial-amp": b"serial:/dev/ttyS1?flow=xonxoff&parity=odd&bits=8&stop=1&timeout=1",
+    "serial-escape": b"serial:/dev/tty%20A?baud=9600+parity=none+flow=none",
+    "serial-bad-baud": b"serial:/dev/ttyS0?baud=12345",
+    "serial-bad-flow": b"serial:/dev/ttyS0?flow=dtrdsr",
+    "serial-twice": b"serial:/dev/ttyS0?baud=9600+baud=9600",
+    "usb": b"usb:",
+    "usb-serial": b"usb:?serial=ABC123",
+    "usb-ids": b"usb://04B8:0E15?serial=X%2BY&timeout=100",
+    "usb-short-id": b"usb://04B8:0E1",
+    "file": b"file:/tmp/out.prn",
+    "file-uri": b"file:///dev/usb/lp0?timeout=3600000",
+    "file-timeout-over": b"file:/x?timeout=3600001",
+    "file-authority": b"file://host/x",
+    "host-253": b"socket://" + b"h" * 253,
+    "host-254": b"socket://" + b"h" * 254,
+    "path-4095": b"file:/" + b"p" * 4094,
+    "path-4096": b"file:/" + b"p" * 4095,
+    "settings-8193": b"file:/" + b"p" * 8187,
+}
+for name, text in SETTINGS.items():
+    write("port_settings", name, text)
