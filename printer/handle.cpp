@@ -188,9 +188,9 @@ int32_t printer_port_open_wide(PrinterHandle* handle, const kavo_wchar* settings
     release_port(handle);
     char narrow[255];
     std::memset(narrow, 0, sizeof narrow);
-    const int32_t length = wide_length(settings);
-    if (length == 0 ||
-        text_wide_to_ansi(narrow, static_cast<int32_t>(sizeof narrow) - 1, settings, length) != KAVO_OK) {
+    // An empty text fails the conversion too.
+    if (text_wide_to_ansi(narrow, static_cast<int32_t>(sizeof narrow) - 1, settings, wide_length(settings)) !=
+        KAVO_OK) {
         trace_line("-PortOpen Fail(%s,%d)!\r\n", "wchar convert error", KAVO_E_PARAM);
         return KAVO_E_PARAM;
     }
@@ -204,7 +204,7 @@ int32_t printer_port_close(PrinterHandle* handle)
         trace_line("-PortClose Fail(%d)!\r\n", KAVO_E_BAD_HANDLE);
         return KAVO_E_BAD_HANDLE;
     }
-    if (handle->port_open == 0 || handle->port == nullptr) {
+    if (printer_check_ready_quiet(handle) == KAVO_E_IO_NOT_OPEN) {
         trace_line("-PortClose Fail(%d)!\r\n", KAVO_E_IO_NOT_OPEN);
         return KAVO_E_IO_NOT_OPEN;
     }
