@@ -39,5 +39,6 @@ fuzz:
 	@bash scripts/install-deps --fuzz
 	@bash scripts/run-fuzz -t $(FUZZ_SECONDS)
 
+# Every build folder: the plain one and those of the checks (-asan, -fuzz, ...).
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-* build-fuzz

@@ -11,54 +11,11 @@
 #include "printer/handle.h"
 #include "printer/phelper.h"
 #include "printer/port_io.h"
+#include "fake_port.h"
 #include "printer_double/printer_double.h"
 #include "trace_capture.h"
 
 namespace {
-
-// A port whose polls and reads hand out scripted chunks, one per call, and
-// that records what was written.
-struct FakePort {
-    IoPort io{};
-    std::vector<std::string> chunks;
-    size_t next = 0;
-    int32_t poll_failure = 0;  // returned by the poll after the last chunk, when set
-    int32_t read_result = KAVO_OK;
-    int polls = 0;
-    std::vector<std::string> writes;
-    int32_t write_result = KAVO_OK;
-
-    FakePort()
-    {
-        io.write = [](IoPort* p, const uint8_t* data, uint32_t, uint32_t n, uint32_t* written) -> int32_t {
-            auto* self = reinterpret_cast<FakePort*>(p);
-            if (self->write_result != KAVO_OK) return self->write_result;
-            self->writes.emplace_back(reinterpret_cast<const char*>(data), n);
-            *written = n;
-            return KAVO_OK;
-        };
-        io.read = [](IoPort* p, uint8_t* buffer, uint32_t, uint32_t cap, uint32_t* received) -> int32_t {
-            auto* self = reinterpret_cast<FakePort*>(p);
-            if (self->read_result != KAVO_OK) return self->read_result;
-            return self->hand_out(buffer, cap, received);
-        };
-        io.poll_read = [](IoPort* p, uint8_t* buffer, uint32_t, uint32_t cap, uint32_t* received) -> int32_t {
-            auto* self = reinterpret_cast<FakePort*>(p);
-            ++self->polls;
-            if (self->next >= self->chunks.size() && self->poll_failure != 0) return self->poll_failure;
-            return self->hand_out(buffer, cap, received);
-        };
-    }
-    int32_t hand_out(uint8_t* buffer, uint32_t cap, uint32_t* received)
-    {
-        *received = 0;
-        if (next >= chunks.size()) return KAVO_OK;
-        const std::string& c = chunks[next++];
-        *received = static_cast<uint32_t>(std::min<size_t>(c.size(), cap));
-        std::memcpy(buffer, c.data(), *received);
-        return KAVO_OK;
-    }
-};
 
 // A live handle of model Jaxo-1 whose port is a FakePort.
 class FakeHandle : public ::testing::Test {
