@@ -143,6 +143,24 @@ KAVO_API int32_t KAVO_CALL MolDirectIO(PrinterHandle* handle, const uint8_t* wbu
 KAVO_API int32_t KAVO_CALL kavo_printer_directio(PrinterHandle* handle, const uint8_t* wbuf, uint32_t wlen,
                                                  uint8_t* rbuf, uint32_t rlen, uint32_t* readnum);
 
+/* ---- Settings: printer, page mode, positions, text attributes, feed, cut, drawer --- */
+
+
+/* ---- Text ------------------------------------------------------------------ */
+
+
+/* ---- Barcodes and symbols -------------------------------------------------- */
+
+
+/* ---- Status, drawer and version queries ------------------------------------ */
+
+
+/* ---- Two QR codes side by side --------------------------------------------- */
+
+
+/* ---- Images ---------------------------------------------------------------- */
+
+
 #ifdef __cplusplus
 }
 #endif
