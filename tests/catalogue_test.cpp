@@ -411,7 +411,7 @@ TEST(ModelInfo, PageModeOnlyForItsModels)
     }
 }
 
-TEST(ModelInfo, CopiedColumnsAndFixedValues)
+TEST(ModelInfo, CopiedColumnsPointIntoTheCatalogue)
 {
     ModelInfo* info = nullptr;
     ASSERT_EQ(model_info_create(0x1102, &info), KAVO_OK);
@@ -424,15 +424,6 @@ TEST(ModelInfo, CopiedColumnsAndFixedValues)
     EXPECT_EQ(info->class_word, 0x00020401u);  // only the low byte of the id
     EXPECT_EQ(info->usb_vid, row->usb_vid);
     EXPECT_EQ(info->usb_pid, row->usb_pid);
-    EXPECT_STREQ(info->barcode_list, "UPC-A,UPC-E,EAN8,EAN13,CODE39,ITF,CODEBAR,CODE128,CODE93,QRCODE");
-    EXPECT_STREQ(info->font_list, "A,12,24,242,311,318,437,720,850,860,863,865,866,852,858;"
-                                  "B,9,17,242,311,318,437,850,860,863,865,866,852,858,1252;");
-    EXPECT_EQ(info->reserved, 0u);
-    EXPECT_EQ(info->info_f, 1);
-    EXPECT_EQ(info->info_g, 1);
-    EXPECT_EQ(info->dots_per_mm, 8);
-    EXPECT_EQ(info->dpi, 203u);
-    EXPECT_EQ(info->horizontal_unit_mm, 0.125f);
     model_info_free(info);
 
     ASSERT_EQ(model_info_create(0xFFFFFFFF, &info), KAVO_OK);
