@@ -339,10 +339,12 @@ const InfoCase kInfoCases[] = {
     {0xFFFFFFFF, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 0},
 };
 
-const RowCase& first_row_with(uint32_t model_id)
+// The expected first row of an id (what records of the id copy), or null.
+const RowCase* first_row_with(uint32_t model_id)
 {
-    return *std::find_if(std::begin(kRows), std::end(kRows),
-                         [model_id](const RowCase& r) { return r.model_id == model_id; });
+    auto it = std::find_if(std::begin(kRows), std::end(kRows),
+                           [model_id](const RowCase& r) { return r.model_id == model_id; });
+    return it == std::end(kRows) ? nullptr : it;
 }
 
 TEST(ModelInfo, EveryModelIdHasItsSettings)
@@ -364,13 +366,14 @@ TEST(ModelInfo, PerModelSettings)
         ModelInfo filled{};
         filled.size = MODEL_INFO_SIZE;
         EXPECT_EQ(model_info_fill_by_id(c.model_id, &filled), c.fill_result);
-        const RowCase& first = first_row_with(c.model_id);
+        const RowCase* first = first_row_with(c.model_id);
+        ASSERT_NE(first, nullptr);
         for (const ModelInfo* r : {static_cast<const ModelInfo*>(info), static_cast<const ModelInfo*>(&filled)}) {
             EXPECT_EQ(r->size, 84u);
             EXPECT_EQ(r->model_id, c.model_id);
-            EXPECT_STREQ(r->model, first.model);
-            EXPECT_EQ(r->class_word, ((c.model_id & 0xFF) << 16) | first.class_flags);
-            EXPECT_EQ(r->usb_vid, first.usb_vid);
+            EXPECT_STREQ(r->model, first->model);
+            EXPECT_EQ(r->class_word, ((c.model_id & 0xFF) << 16) | first->class_flags);
+            EXPECT_EQ(r->usb_vid, first->usb_vid);
             EXPECT_EQ(r->info_a, c.info_a);
             EXPECT_EQ(r->info_b, c.info_b);
             EXPECT_EQ(r->info_c, c.info_c);
