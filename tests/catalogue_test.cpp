@@ -20,67 +20,146 @@ std::u16string wide_prefix(const uint8_t* bytes, size_t chars)
 
 // ---- The table ----------------------------------------------------------------
 
-TEST(Catalogue, CatchAllRowIsLast)
-{
-    const ModelEntry& last = model_catalogue()[MODEL_CATALOGUE_ROWS - 1];
-    EXPECT_EQ(last.model_id, 0xFFFFFFFFu);
-    EXPECT_STREQ(last.vendor, "Unknown");
-    EXPECT_STREQ(last.model, "unknown");
-    EXPECT_STREQ(last.short_name, "");
-    EXPECT_STREQ(last.description, "");
-    EXPECT_EQ(last.class_flags, 0xFFFFFFFFu);
-    EXPECT_EQ(last.dots_width, 0u);
-    EXPECT_EQ(last.usb_vid, 0u);
-    EXPECT_EQ(last.usb_pid, 0u);
-}
-
 struct RowCase {
-    const char* model;
     uint32_t model_id;
+    const char* vendor;
+    const char* model;
     const char* short_name;
     const char* description;
     uint32_t class_flags;
     uint32_t dots_width;
+    uint32_t usb_vid;  // the product id is the model id (0 for the catch-all row)
 };
 
-TEST(Catalogue, RowsCarryTheirColumns)
+// Every row in catalogue order. Vendor ids: one per vendor word, in order of
+// first appearance: KAVO 0x2F4B, Olvar 0x2F4C, Trevo 0x2F4D, Bellak 0x2F4E,
+// Juniva 0x2F4F, Usko 0x2F50, Zanfir 0x2F51, Norvo 0x2F52, Fyrel 0x2F53,
+// Quellin 0x2F54, Wistra 0x2F55, Yandel 0x2F56, Ravik 0x2F57.
+const RowCase kRows[] = {
+    {0x1001, "KAVO", "Jaxo-1", "KAVO Jaxo-1", "KAVO Jaxo-1 Receipt Printer", 0x201, 576, 0x2F4B},
+    {0x1001, "Olvar", "Jaxo-2", "Olvar Jaxo-2", "Olvar Jaxo-2 Receipt Printer", 0x201, 576, 0x2F4C},
+    {0x1001, "Trevo", "Jaxo-3", "Trevo Jaxo-3", "Trevo Jaxo-3 Receipt Printer", 0x201, 576, 0x2F4D},
+    {0x1001, "Bellak", "Jaxo-4", "Bellak Jaxo-4", "Bellak Jaxo-4 Receipt Printer", 0x201, 576, 0x2F4E},
+    {0x1001, "Juniva", "Jaxo-5", "Juniva Jaxo-5", "Juniva Jaxo-5 Receipt Printer", 0x201, 576, 0x2F4F},
+    {0x1001, "KAVO", "Jaxo-6", "KAVO Jaxo-6", "KAVO Jaxo-6 Receipt Printer", 0x201, 576, 0x2F4B},
+    {0x1001, "Usko", "Jaxo-7", "Usko Jaxo-7", "Usko Jaxo-7 Receipt Printer", 0x201, 576, 0x2F50},
+    {0x1002, "KAVO", "Jaxo-8", "KAVO Jaxo-8", "KAVO Jaxo-8 Receipt Printer", 0x201, 576, 0x2F4B},
+    {0x1002, "Bellak", "Jaxo-9", "Bellak Jaxo-9", "Bellak Jaxo-9 Receipt Printer", 0x201, 576, 0x2F4E},
+    {0x1002, "Zanfir", "Jaxo-10", "Zanfir Jaxo-10", "Zanfir Jaxo-10 Receipt Printer", 0x201, 576, 0x2F51},
+    {0x1002, "Trevo", "Jaxo-11", "Trevo Jaxo-11", "Trevo Jaxo-11 Receipt Printer", 0x201, 576, 0x2F4D},
+    {0x1002, "Juniva", "Jaxo-12", "Juniva Jaxo-12", "Juniva Jaxo-12 Receipt Printer", 0x201, 576, 0x2F4F},
+    {0x1002, "KAVO", "Jaxo-13", "KAVO Jaxo-13", "KAVO Jaxo-13 Receipt Printer", 0x201, 576, 0x2F4B},
+    {0x1002, "Norvo", "Jaxo-14", "Norvo Jaxo-14", "Norvo Jaxo-14 Receipt Printer", 0x201, 576, 0x2F52},
+    {0x1003, "KAVO", "Jaxo-15", "KAVO Jaxo-15", "KAVO Jaxo-15 Receipt Printer", 0x201, 576, 0x2F4B},
+    {0x1003, "Bellak", "Jaxo-16", "Bellak Jaxo-16", "Bellak Jaxo-16 Receipt Printer", 0x201, 576, 0x2F4E},
+    {0x1003, "Fyrel", "Jaxo-17", "Fyrel Jaxo-17", "Fyrel Jaxo-17 Receipt Printer", 0x201, 576, 0x2F53},
+    {0x1003, "Juniva", "Jaxo-18", "Juniva Jaxo-18", "Juniva Jaxo-18 Receipt Printer", 0x201, 576, 0x2F4F},
+    {0x1003, "KAVO", "Jaxo-19", "KAVO Jaxo-19", "KAVO Jaxo-19 Receipt Printer", 0x201, 576, 0x2F4B},
+    {0x1003, "Norvo", "Jaxo-20", "Norvo Jaxo-20", "Norvo Jaxo-20 Receipt Printer", 0x201, 576, 0x2F52},
+    {0x1003, "Usko", "Jaxo-21", "Usko Jaxo-21", "Usko Jaxo-21 Receipt Printer", 0x201, 576, 0x2F50},
+    {0x1006, "Fyrel", "Jaxo-22", "Fyrel Jaxo-22", "Fyrel Jaxo-22 Receipt Printer", 0x201, 576, 0x2F53},
+    {0x1011, "KAVO", "Bexo-1", "KAVO Bexo-1", "KAVO Bexo-1 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1011, "Zanfir", "Bexo-2", "Zanfir Bexo-2", "Zanfir Bexo-2 Receipt Printer", 0x401, 384, 0x2F51},
+    {0x1011, "Trevo", "Bexo-3", "Trevo Bexo-3", "Trevo Bexo-3 Receipt Printer", 0x401, 384, 0x2F4D},
+    {0x1011, "Juniva", "Bexo-4", "Juniva Bexo-4", "Juniva Bexo-4 Receipt Printer", 0x401, 384, 0x2F4F},
+    {0x1011, "KAVO", "Bexo-5", "KAVO Bexo-5", "KAVO Bexo-5 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1013, "KAVO", "Bexo-6", "KAVO Bexo-6", "KAVO Bexo-6 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1013, "KAVO", "Bexo-7", "KAVO Bexo-7", "KAVO Bexo-7 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1013, "KAVO", "Bexo-8", "KAVO Bexo-8", "KAVO Bexo-8 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1012, "KAVO", "Bexo-9", "KAVO Bexo-9", "KAVO Bexo-9 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1021, "KAVO", "Bexo-10", "KAVO Bexo-10", "KAVO Bexo-10 Receipt Printer", 0x401, 432, 0x2F4B},
+    {0x1101, "KAVO", "Wendo-1", "KAVO Wendo-1", "KAVO Wendo-1 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1101, "KAVO", "Wendo-2", "KAVO Wendo-2", "KAVO Wendo-2 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1101, "KAVO", "Wendo-3", "KAVO Wendo-3", "KAVO Wendo-3 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1101, "Juniva", "Wendo-4", "Juniva Wendo-4", "Juniva Wendo-4 Receipt Printer", 0x401, 384, 0x2F4F},
+    {0x1101, "KAVO", "Wendo-5", "KAVO Wendo-5", "KAVO Wendo-5 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1102, "KAVO", "Wendo-6", "KAVO Wendo-6", "KAVO Wendo-6 Receipt Printer", 0x401, 576, 0x2F4B},
+    {0x1102, "KAVO", "Wendo-7", "KAVO Wendo-7", "KAVO Wendo-7 Label Printer", 0x401, 576, 0x2F4B},
+    {0x1102, "Juniva", "Wendo-8", "Juniva Wendo-8", "Juniva Wendo-8 Receipt Printer", 0x401, 576, 0x2F4F},
+    {0x1102, "KAVO", "Wendo-9", "KAVO Wendo-9", "KAVO Wendo-9 Receipt Printer", 0x401, 576, 0x2F4B},
+    {0x1102, "KAVO", "Wendo-10", "KAVO Wendo-10", "KAVO Wendo-10 Receipt Printer", 0x401, 576, 0x2F4B},
+    {0x1104, "KAVO", "Wendo-11", "KAVO Wendo-11", "KAVO Wendo-11 Receipt Printer", 0x401, 576, 0x2F4B},
+    {0x1104, "Juniva", "Wendo-12", "Juniva Wendo-12", "Juniva Wendo-12 Receipt Printer", 0x401, 576, 0x2F4F},
+    {0x1131, "KAVO", "Wendo-13", "KAVO Wendo-13", "KAVO Wendo-13 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1131, "Juniva", "Wendo-14", "Juniva Wendo-14", "Juniva Wendo-14 Receipt Printer", 0x401, 384, 0x2F4F},
+    {0x1151, "KAVO", "Wendo-15", "KAVO Wendo-15", "KAVO Wendo-15 Receipt Printer", 0x401, 384, 0x2F4B},
+    {0x1151, "Juniva", "Wendo-16", "Juniva Wendo-16", "Juniva Wendo-16 Receipt Printer", 0x401, 384, 0x2F4F},
+    {0x1151, "Juniva", "Wendo-16", "Juniva Wendo-16", "Juniva Wendo-16 Receipt Printer", 0x401, 384, 0x2F4F},
+    {0x1151, "Quellin", "Wendo-17", "Quellin Wendo-17", "Quellin Wendo-17 Receipt Printer", 0x401, 384, 0x2F54},
+    {0x1103, "Wistra", "Wendo-18", "Wistra Wendo-18", "Wistra Wendo-18 Mobile Printer", 0x401, 384, 0x2F55},
+    {0x1103, "Juniva", "Wendo-19", "Juniva Wendo-19", "Juniva Wendo-19 Mobile Printer", 0x401, 384, 0x2F4F},
+    {0x1191, "KAVO", "Wendo-20", "KAVO Wendo-20", "KAVO Wendo-20 Receipt Printer", 0x401, 1680, 0x2F4B},
+    {0x1191, "Juniva", "Wendo-21", "Juniva Wendo-21", "Juniva Wendo-21 Receipt Printer", 0x401, 1680, 0x2F4F},
+    {0x1541, "KAVO", "Korvi-1", "KAVO Korvi-1", "KAVO Korvi-1 Receipt Control Board", 0x1101, 384, 0x2F4B},
+    {0x1562, "KAVO", "Korvi-2", "KAVO Korvi-2", "KAVO Korvi-2 Label Control Board", 0x1101, 384, 0x2F4B},
+    {0x1562, "KAVO", "Korvi-3", "KAVO Korvi-3", "KAVO Korvi-3 Label Control Board", 0x1101, 384, 0x2F4B},
+    {0x1721, "KAVO", "Korvi-4", "KAVO Korvi-4", "KAVO Korvi-4 Receipt Control Board", 0x101, 576, 0x2F4B},
+    {0x1725, "KAVO", "Korvi-5", "KAVO Korvi-5", "KAVO Korvi-5 Receipt Control Board", 0x101, 576, 0x2F4B},
+    {0x1955, "KAVO", "Korvi-6", "KAVO Korvi-6", "KAVO Korvi-6 Receipt Control Board", 0x1, 576, 0x2F4B},
+    {0x1956, "KAVO", "Korvi-7", "KAVO Korvi-7", "KAVO Korvi-7 Receipt Control Board", 0x1, 576, 0x2F4B},
+    {0x3102, "KAVO", "Gurin-1", "KAVO Gurin-1", "KAVO Gurin-1 Label Printer", 0x2, 848, 0x2F4B},
+    {0x3103, "KAVO", "Gurin-2", "KAVO Gurin-2", "KAVO Gurin-2 Label Printer", 0x2, 848, 0x2F4B},
+    {0x3104, "KAVO", "Gurin-3", "KAVO Gurin-3", "KAVO Gurin-3 Label Printer", 0x2, 848, 0x2F4B},
+    {0x3105, "KAVO", "Gurin-4", "KAVO Gurin-4", "KAVO Gurin-4 Label Printer", 0x2, 848, 0x2F4B},
+    {0x3103, "KAVO", "Gurin-5", "KAVO Gurin-5", "KAVO Gurin-5 Label Printer", 0x2, 848, 0x2F4B},
+    {0x3103, "KAVO", "Gurin-6", "KAVO Gurin-6", "KAVO Gurin-6 Label Printer", 0x2, 848, 0x2F4B},
+    {0x3103, "KAVO", "Gurin-7", "KAVO Gurin-7", "KAVO Gurin-7 Label Printer", 0x2, 848, 0x2F4B},
+    {0x9601, "KAVO", "Oxbo-1", "KAVO Oxbo-1", "KAVO Oxbo-1 Label/Receipt Printer", 0x3, 384, 0x2F4B},
+    {0x9601, "Yandel", "Oxbo-2", "Yandel Oxbo-2", "Yandel Oxbo-2 Label/Receipt Printer", 0x1, 384, 0x2F56},
+    {0x9601, "Juniva", "Oxbo-3", "Juniva Oxbo-3", "Juniva Oxbo-3 Label/Receipt Printer", 0x1, 384, 0x2F4F},
+    {0x9601, "Zanfir", "Oxbo-4", "Zanfir Oxbo-4", "Zanfir Oxbo-4 Label/Receipt Printer", 0x1, 384, 0x2F51},
+    {0x9601, "KAVO", "Oxbo-5", "KAVO Oxbo-5", "KAVO Oxbo-5 Label/Receipt Printer", 0x1, 384, 0x2F4B},
+    {0x9601, "KAVO", "Oxbo-6", "KAVO Oxbo-6", "KAVO Oxbo-6 Label/Receipt Printer", 0x1, 384, 0x2F4B},
+    {0x9602, "KAVO", "Oxbo-7", "KAVO Oxbo-7", "KAVO Oxbo-7 Label/Receipt Printer", 0x3, 576, 0x2F4B},
+    {0x9602, "KAVO", "Oxbo-8", "KAVO Oxbo-8", "KAVO Oxbo-8 Label/Receipt Printer", 0x3, 576, 0x2F4B},
+    {0x9602, "KAVO", "Oxbo-9", "KAVO Oxbo-9", "KAVO Oxbo-9 Label/Receipt Printer", 0x3, 576, 0x2F4B},
+    {0x9602, "Yandel", "Oxbo-10", "Yandel Oxbo-10", "Yandel Oxbo-10 Label/Receipt Printer", 0x1, 576, 0x2F56},
+    {0x9602, "Juniva", "Oxbo-11", "Juniva Oxbo-11", "Juniva Oxbo-11 Label/Receipt Printer", 0x1, 576, 0x2F4F},
+    {0x9602, "Zanfir", "Oxbo-12", "Zanfir Oxbo-12", "Zanfir Oxbo-12 Label/Receipt Printer", 0x1, 576, 0x2F51},
+    {0x9603, "KAVO", "Gurin-8", "KAVO Gurin-8", "KAVO Gurin-8 Label Printer", 0x2, 864, 0x2F4B},
+    {0x9603, "KAVO", "Gurin-9", "KAVO Gurin-9", "KAVO Gurin-9 Label Printer", 0x2, 864, 0x2F4B},
+    {0x9603, "KAVO", "Gurin-10", "KAVO Gurin-10", "KAVO Gurin-10 Label Printer", 0x2, 864, 0x2F4B},
+    {0x2042, "KAVO", "Gurin-11", "KAVO Gurin-11", "KAVO Gurin-11 Label Printer", 0x38, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-12", "KAVO Gurin-12", "KAVO Gurin-12 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-13", "KAVO Gurin-13", "KAVO Gurin-13 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-14", "KAVO Gurin-14", "KAVO Gurin-14 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-15", "KAVO Gurin-15", "KAVO Gurin-15 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-16", "KAVO Gurin-16", "KAVO Gurin-16 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-17", "KAVO Gurin-17", "KAVO Gurin-17 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-18", "KAVO Gurin-18", "KAVO Gurin-18 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-19", "KAVO Gurin-19", "KAVO Gurin-19 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3001, "KAVO", "Gurin-20", "KAVO Gurin-20", "KAVO Gurin-20 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-21", "KAVO Gurin-21", "KAVO Gurin-21 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-22", "KAVO Gurin-22", "KAVO Gurin-22 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-23", "KAVO Gurin-23", "KAVO Gurin-23 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-24", "KAVO Gurin-24", "KAVO Gurin-24 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-25", "KAVO Gurin-25", "KAVO Gurin-25 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-26", "KAVO Gurin-26", "KAVO Gurin-26 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-27", "KAVO Gurin-27", "KAVO Gurin-27 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-28", "KAVO Gurin-28", "KAVO Gurin-28 Label Printer", 0x2, 864, 0x2F4B},
+    {0x3108, "KAVO", "Gurin-29", "KAVO Gurin-29", "KAVO Gurin-29 Label Printer", 0x2, 864, 0x2F4B},
+    {0x4001, "KAVO", "Oxbo-13", "KAVO Oxbo-13", "KAVO Oxbo-13 Label/Receipt Printer", 0x40, 576, 0x2F4B},
+    {0x3201, "KAVO", "Oxbo-14", "KAVO Oxbo-14", "KAVO Oxbo-14 Label/Receipt Printer", 0x42, 576, 0x2F4B},
+    {0x3201, "Ravik", "Oxbo-15", "Ravik Oxbo-15", "Ravik Oxbo-15 Label/Receipt Printer", 0x42, 576, 0x2F57},
+    {0xFFFFFFFF, "Unknown", "unknown", "", "", 0xFFFFFFFF, 0, 0},
+};
+
+TEST(Catalogue, EveryRowCarriesItsColumns)
 {
-    const RowCase cases[] = {
-        {"Jaxo-1", 0x1001, "KAVO Jaxo-1", "KAVO Jaxo-1 Receipt Printer", 0x201, 576},
-        {"Jaxo-22", 0x1006, "Fyrel Jaxo-22", "Fyrel Jaxo-22 Receipt Printer", 0x201, 576},
-        {"Bexo-10", 0x1021, "KAVO Bexo-10", "KAVO Bexo-10 Receipt Printer", 0x401, 432},
-        {"Wendo-7", 0x1102, "KAVO Wendo-7", "KAVO Wendo-7 Label Printer", 0x401, 576},
-        {"Wendo-8", 0x1102, "Juniva Wendo-8", "Juniva Wendo-8 Receipt Printer", 0x401, 576},
-        {"Wendo-18", 0x1103, "Wistra Wendo-18", "Wistra Wendo-18 Mobile Printer", 0x401, 384},
-        {"Wendo-21", 0x1191, "Juniva Wendo-21", "Juniva Wendo-21 Receipt Printer", 0x401, 1680},
-        {"Korvi-1", 0x1541, "KAVO Korvi-1", "KAVO Korvi-1 Receipt Control Board", 0x1101, 384},
-        {"Korvi-3", 0x1562, "KAVO Korvi-3", "KAVO Korvi-3 Label Control Board", 0x1101, 384},
-        {"Korvi-5", 0x1725, "KAVO Korvi-5", "KAVO Korvi-5 Receipt Control Board", 0x101, 576},
-        {"Korvi-7", 0x1956, "KAVO Korvi-7", "KAVO Korvi-7 Receipt Control Board", 0x1, 576},
-        {"Gurin-4", 0x3105, "KAVO Gurin-4", "KAVO Gurin-4 Label Printer", 0x2, 848},
-        {"Gurin-5", 0x3103, "KAVO Gurin-5", "KAVO Gurin-5 Label Printer", 0x2, 848},
-        {"Oxbo-1", 0x9601, "KAVO Oxbo-1", "KAVO Oxbo-1 Label/Receipt Printer", 0x3, 384},
-        {"Oxbo-2", 0x9601, "Yandel Oxbo-2", "Yandel Oxbo-2 Label/Receipt Printer", 0x1, 384},
-        {"Oxbo-9", 0x9602, "KAVO Oxbo-9", "KAVO Oxbo-9 Label/Receipt Printer", 0x3, 576},
-        {"Oxbo-10", 0x9602, "Yandel Oxbo-10", "Yandel Oxbo-10 Label/Receipt Printer", 0x1, 576},
-        {"Gurin-10", 0x9603, "KAVO Gurin-10", "KAVO Gurin-10 Label Printer", 0x2, 864},
-        {"Gurin-11", 0x2042, "KAVO Gurin-11", "KAVO Gurin-11 Label Printer", 0x38, 864},
-        {"Gurin-20", 0x3001, "KAVO Gurin-20", "KAVO Gurin-20 Label Printer", 0x2, 864},
-        {"Gurin-21", 0x3108, "KAVO Gurin-21", "KAVO Gurin-21 Label Printer", 0x2, 864},
-        {"Oxbo-13", 0x4001, "KAVO Oxbo-13", "KAVO Oxbo-13 Label/Receipt Printer", 0x40, 576},
-        {"Oxbo-15", 0x3201, "Ravik Oxbo-15", "Ravik Oxbo-15 Label/Receipt Printer", 0x42, 576},
-    };
-    for (const RowCase& c : cases) {
-        SCOPED_TRACE(c.model);
-        const ModelEntry* row = model_find_by_model(c.model);
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->model_id, c.model_id);
-        EXPECT_STREQ(row->short_name, c.short_name);
-        EXPECT_STREQ(row->description, c.description);
-        EXPECT_EQ(row->class_flags, c.class_flags);
-        EXPECT_EQ(row->dots_width, c.dots_width);
-        EXPECT_NE(row->usb_vid, 0u);
-        EXPECT_NE(row->usb_pid, 0u);
+    ASSERT_EQ(std::size(kRows), static_cast<size_t>(MODEL_CATALOGUE_ROWS));
+    for (int i = 0; i < MODEL_CATALOGUE_ROWS; ++i) {
+        const RowCase& want = kRows[i];
+        const ModelEntry& row = model_catalogue()[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << " " << want.model);
+        EXPECT_EQ(row.model_id, want.model_id);
+        EXPECT_STREQ(row.vendor, want.vendor);
+        EXPECT_STREQ(row.model, want.model);
+        EXPECT_STREQ(row.short_name, want.short_name);
+        EXPECT_STREQ(row.description, want.description);
+        EXPECT_EQ(row.class_flags, want.class_flags);
+        EXPECT_EQ(row.dots_width, want.dots_width);
+        EXPECT_EQ(row.usb_vid, want.usb_vid);
+        EXPECT_EQ(row.usb_pid, want.model_id == MODEL_ID_UNKNOWN ? 0u : want.model_id);
     }
 }
 
@@ -210,37 +289,76 @@ TEST(Catalogue, CopyEntryTakesFourColumnsOfTheLastRow)
 
 // ---- ModelInfo ------------------------------------------------------------------
 
+// What a record made for a model id holds beyond the copied row.
 struct InfoCase {
     uint32_t model_id;
     int32_t fill_result;
     uint8_t info_a, info_b, info_c, info_d, info_e, page_mode, compressed_raster;
     const char* size_list;
     float vertical_unit_mm;
-    uint32_t dots_width;
+    uint32_t dots_width;  // of the first row with the id
 };
+
+// Every model id of the catalogue, in the order of the settings they have.
+const InfoCase kInfoCases[] = {
+    // id, fill result, info_a to info_e, page_mode, compressed_raster, size_list, vertical unit, dots width
+    {0x1001, KAVO_OK, 1, 23, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
+    {0x1002, KAVO_OK, 1, 22, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
+    {0x1003, KAVO_OK, 1, 24, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
+    {0x1006, KAVO_OK, 1, 22, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
+    {0x1011, KAVO_OK, 0, 0, 2, 3, 0, 0, 0, "", 0.125f, 384},
+    {0x1012, KAVO_OK, 0, 0, 2, 3, 0, 0, 0, "", 0.125f, 384},
+    {0x1013, KAVO_OK, 0, 0, 2, 3, 0, 0, 0, "", 0.125f, 384},
+    {0x1021, KAVO_OK, 0, 0, 2, 3, 0, 0, 0, "", 0.125f, 432},
+    {0x1102, KAVO_OK, 0, 0, 2, 0, 0, 1, 0, "", 0.125f, 576},
+    {0x1103, KAVO_OK, 0, 0, 2, 0, 0, 1, 0, "", 0.125f, 384},
+    {0x1191, KAVO_OK, 0, 0, 2, 0, 0, 1, 0, "", 0.125f, 1680},
+    {0x1101, KAVO_OK, 0, 0, 2, 0, 0, 0, 1, "", 0.125f, 384},
+    {0x1104, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
+    {0x1131, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 384},
+    {0x1151, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 384},
+    {0x1541, KAVO_OK, 0, 0, 5, 0, 0, 1, 0, "", 0.125f, 384},
+    {0x1562, KAVO_OK, 0, 0, 5, 0, 0, 1, 0, "", 0.125f, 384},
+    {0x1955, KAVO_OK, 1, 5, 5, 3, 0, 0, 0, "", 0.0625f, 576},
+    {0x1956, KAVO_OK, 1, 5, 5, 3, 0, 0, 0, "", 0.0625f, 576},
+    {0x1721, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
+    {0x1725, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
+    {0x3102, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 848},
+    {0x3103, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 848},
+    {0x9601, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 384},
+    {0x9602, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
+    // No settings of their own: the defaults, and the fill says so.
+    {0x2042, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 864},
+    {0x3001, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 864},
+    {0x3104, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 848},
+    {0x3105, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 848},
+    {0x3108, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 864},
+    {0x3201, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
+    {0x4001, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
+    {0x9603, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 864},
+    {0xFFFFFFFF, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 0},
+};
+
+// The expected first row of an id (what records of the id copy), or null.
+const RowCase* first_row_with(uint32_t model_id)
+{
+    auto it = std::find_if(std::begin(kRows), std::end(kRows),
+                           [model_id](const RowCase& r) { return r.model_id == model_id; });
+    return it == std::end(kRows) ? nullptr : it;
+}
+
+TEST(ModelInfo, EveryModelIdHasItsSettings)
+{
+    for (const RowCase& row : kRows) {
+        bool listed = std::any_of(std::begin(kInfoCases), std::end(kInfoCases),
+                                  [&row](const InfoCase& c) { return c.model_id == row.model_id; });
+        EXPECT_TRUE(listed) << std::hex << row.model_id;
+    }
+}
 
 TEST(ModelInfo, PerModelSettings)
 {
-    const InfoCase cases[] = {
-        {0x1001, KAVO_OK, 1, 23, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
-        {0x1002, KAVO_OK, 1, 22, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
-        {0x1003, KAVO_OK, 1, 24, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
-        {0x1006, KAVO_OK, 1, 22, 2, 3, 1, 1, 0, "576,936", 0.0625f, 576},
-        {0x1013, KAVO_OK, 0, 0, 2, 3, 0, 0, 0, "", 0.125f, 384},
-        {0x1021, KAVO_OK, 0, 0, 2, 3, 0, 0, 0, "", 0.125f, 432},
-        {0x1102, KAVO_OK, 0, 0, 2, 0, 0, 1, 0, "", 0.125f, 576},
-        {0x1191, KAVO_OK, 0, 0, 2, 0, 0, 1, 0, "", 0.125f, 1680},
-        {0x1101, KAVO_OK, 0, 0, 2, 0, 0, 0, 1, "", 0.125f, 384},
-        {0x1151, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 384},
-        {0x1562, KAVO_OK, 0, 0, 5, 0, 0, 1, 0, "", 0.125f, 384},
-        {0x1955, KAVO_OK, 1, 5, 5, 3, 0, 0, 0, "", 0.0625f, 576},
-        {0x1956, KAVO_OK, 1, 5, 5, 3, 0, 0, 0, "", 0.0625f, 576},
-        {0x9602, KAVO_OK, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 576},
-        {0x3001, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 864},
-        {0x3104, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 848},
-        {0xFFFFFFFF, KAVO_E_UNKNOWN_MODEL, 0, 0, 2, 0, 0, 0, 0, "", 0.125f, 0},
-    };
-    for (const InfoCase& c : cases) {
+    for (const InfoCase& c : kInfoCases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.model_id);
         ModelInfo* info = nullptr;
         ASSERT_EQ(model_info_create(c.model_id, &info), KAVO_OK);
@@ -248,9 +366,14 @@ TEST(ModelInfo, PerModelSettings)
         ModelInfo filled{};
         filled.size = MODEL_INFO_SIZE;
         EXPECT_EQ(model_info_fill_by_id(c.model_id, &filled), c.fill_result);
+        const RowCase* first = first_row_with(c.model_id);
+        ASSERT_NE(first, nullptr);
         for (const ModelInfo* r : {static_cast<const ModelInfo*>(info), static_cast<const ModelInfo*>(&filled)}) {
             EXPECT_EQ(r->size, 84u);
             EXPECT_EQ(r->model_id, c.model_id);
+            EXPECT_STREQ(r->model, first->model);
+            EXPECT_EQ(r->class_word, ((c.model_id & 0xFF) << 16) | first->class_flags);
+            EXPECT_EQ(r->usb_vid, first->usb_vid);
             EXPECT_EQ(r->info_a, c.info_a);
             EXPECT_EQ(r->info_b, c.info_b);
             EXPECT_EQ(r->info_c, c.info_c);
@@ -261,6 +384,17 @@ TEST(ModelInfo, PerModelSettings)
             EXPECT_STREQ(r->size_list, c.size_list);
             EXPECT_EQ(r->vertical_unit_mm, c.vertical_unit_mm);
             EXPECT_EQ(r->dots_width, c.dots_width);
+            // The same for every model.
+            EXPECT_STREQ(r->barcode_list, "UPC-A,UPC-E,EAN8,EAN13,CODE39,ITF,CODEBAR,CODE128,CODE93,QRCODE");
+            EXPECT_STREQ(r->font_list,
+                         "A,12,24,242,311,318,437,720,850,860,863,865,866,852,858;"
+                         "B,9,17,242,311,318,437,850,860,863,865,866,852,858,1252;");
+            EXPECT_EQ(r->reserved, 0u);
+            EXPECT_EQ(r->info_f, 1);
+            EXPECT_EQ(r->info_g, 1);
+            EXPECT_EQ(r->dots_per_mm, 8);
+            EXPECT_EQ(r->dpi, 203u);
+            EXPECT_EQ(r->horizontal_unit_mm, 0.125f);
         }
         EXPECT_EQ(model_info_free(info), KAVO_OK);
     }
@@ -280,7 +414,7 @@ TEST(ModelInfo, PageModeOnlyForItsModels)
     }
 }
 
-TEST(ModelInfo, CopiedColumnsAndFixedValues)
+TEST(ModelInfo, CopiedColumnsPointIntoTheCatalogue)
 {
     ModelInfo* info = nullptr;
     ASSERT_EQ(model_info_create(0x1102, &info), KAVO_OK);
@@ -293,15 +427,6 @@ TEST(ModelInfo, CopiedColumnsAndFixedValues)
     EXPECT_EQ(info->class_word, 0x00020401u);  // only the low byte of the id
     EXPECT_EQ(info->usb_vid, row->usb_vid);
     EXPECT_EQ(info->usb_pid, row->usb_pid);
-    EXPECT_STREQ(info->barcode_list, "UPC-A,UPC-E,EAN8,EAN13,CODE39,ITF,CODEBAR,CODE128,CODE93,QRCODE");
-    EXPECT_STREQ(info->font_list, "A,12,24,242,311,318,437,720,850,860,863,865,866,852,858;"
-                                  "B,9,17,242,311,318,437,850,860,863,865,866,852,858,1252;");
-    EXPECT_EQ(info->reserved, 0u);
-    EXPECT_EQ(info->info_f, 1);
-    EXPECT_EQ(info->info_g, 1);
-    EXPECT_EQ(info->dots_per_mm, 8);
-    EXPECT_EQ(info->dpi, 203u);
-    EXPECT_EQ(info->horizontal_unit_mm, 0.125f);
     model_info_free(info);
 
     ASSERT_EQ(model_info_create(0xFFFFFFFF, &info), KAVO_OK);
