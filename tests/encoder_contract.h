@@ -330,7 +330,7 @@ struct ByteParam {
 };
 
 // One contract row for every accepted and every refused value of `params`.
-inline std::vector<ContractCase> byte_param_cases(std::initializer_list<ByteParam> params, uint32_t printer_class)
+inline std::vector<ContractCase> byte_param_cases(const std::vector<ByteParam>& params, uint32_t printer_class)
 {
     std::vector<ContractCase> cases;
     for (const ByteParam& p : params) {

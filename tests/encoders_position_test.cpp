@@ -118,16 +118,14 @@ TEST(PositionEncoders, SixteenBitFieldsAtTheirEdges)
 }
 
 // One-byte parameters and the values they accept.
-INSTANTIATE_TEST_SUITE_P(
-    PositionParameters, EncoderContract,
-    ::testing::ValuesIn(byte_param_cases(
-        {
-            {"justification", encode_justification, 0x1B, 0x61, {0, 1, 2, 48, 49, 50}, {3, 47, 51, 255}},
-            {"page direction", encode_page_direction, 0x1B, 0x54, {0, 1, 2, 3, 48, 51}, {4, 47, 52, 255}},
-            {"line begin", encode_line_begin, 0x1D, 0x54, {0, 1, 48, 49}, {2, 47, 50, 255}},
-        },
-        kModel1101)),
-    contract_test_name);
+const std::vector<ByteParam> kByteParams = {
+    {"justification", encode_justification, 0x1B, 0x61, {0, 1, 2, 48, 49, 50}, {3, 47, 51, 255}},
+    {"page direction", encode_page_direction, 0x1B, 0x54, {0, 1, 2, 3, 48, 51}, {4, 47, 52, 255}},
+    {"line begin", encode_line_begin, 0x1D, 0x54, {0, 1, 48, 49}, {2, 47, 50, 255}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PositionParameters, EncoderContract,
+                         ::testing::ValuesIn(byte_param_cases(kByteParams, kModel1101)), contract_test_name);
 
 struct Case {
     const char* name;
