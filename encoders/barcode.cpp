@@ -24,7 +24,7 @@ constexpr int64_t SYMBOL_DATA_MAX = 0xFFFF - 3;
 void symbol_put_header(uint8_t* buf, uint32_t* length, uint8_t cn, uint8_t fn, uint32_t param_count)
 {
     const int32_t p = static_cast<int32_t>(param_count + 2);
-    encode_put(buf, length, {0x1D, 0x28, 0x6B, encode_lo(p), encode_hi(p), cn, fn});
+    encode_put(buf, length, {GS_, 0x28, 0x6B, encode_lo(p), encode_hi(p), cn, fn});
 }
 
 // A GS ( k function with fixed parameter bytes: the whole contract in one call.
@@ -59,30 +59,26 @@ int32_t symbol_store(uint32_t printer_class, uint8_t cn, const uint8_t* data, in
     return KAVO_OK;
 }
 
-bool in_range(uint32_t n, uint32_t lo, uint32_t hi) { return n >= lo && n <= hi; }
-
 }  // namespace
 
 int32_t encode_hri_position(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1D, 0x48, n},
-                          in_range(n, 0, 3) || in_range(n, 48, 51));
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x48, n}, param_value_or_digit(n, 0, 3));
 }
 
 int32_t encode_hri_font(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1D, 0x66, n},
-                          n == 0 || n == 1 || n == 48 || n == 49);
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x66, n}, param_value_or_digit(n, 0, 1));
 }
 
 int32_t encode_barcode_height(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1D, 0x68, n}, n >= 1);
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x68, n}, n >= 1);
 }
 
 int32_t encode_barcode_width(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1D, 0x77, n}, in_range(n, 1, 6));
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x77, n}, param_in_range(n, 1, 6));
 }
 
 int32_t encode_barcode(uint32_t printer_class, int32_t m, const uint8_t* data, uint32_t data_len, uint8_t* buf,
@@ -92,8 +88,8 @@ int32_t encode_barcode(uint32_t printer_class, int32_t m, const uint8_t* data, u
     if (data == nullptr || data_len == 0) return KAVO_OK;
     int32_t r = encode_begin(printer_class, buf, capacity, length, static_cast<uint64_t>(data_len) + 4);
     if (r != KAVO_OK) return r;
-    const bool nul_ended = m >= 0 && m <= 6;
-    const bool counted = m >= 65 && m <= 73;
+    const bool nul_ended = param_in_range(m, 0, 6);
+    const bool counted = param_in_range(m, 65, 73);
     if (!nul_ended && !counted) return KAVO_E_PARAM;
     // The printer finds the data's end by its 00 byte or by the one length
     // byte; data that would end early leaves the rest to be run as commands.
@@ -101,11 +97,11 @@ int32_t encode_barcode(uint32_t printer_class, int32_t m, const uint8_t* data, u
     if (counted && data_len > 0xFF) return KAVO_E_PARAM;
     const uint8_t type = static_cast<uint8_t>(m);
     if (nul_ended) {
-        encode_put(buf, length, {0x1D, 0x6B, type});
+        encode_put(buf, length, {GS_, 0x6B, type});
         encode_put_data(buf, length, data, data_len);
         encode_put(buf, length, {0x00});
     } else {
-        encode_put(buf, length, {0x1D, 0x6B, type, static_cast<uint8_t>(data_len)});
+        encode_put(buf, length, {GS_, 0x6B, type, static_cast<uint8_t>(data_len)});
         encode_put_data(buf, length, data, data_len);
     }
     return KAVO_OK;
@@ -118,26 +114,26 @@ int32_t encode_pdf417_columns(uint32_t printer_class, uint8_t n, uint8_t* buf, u
 
 int32_t encode_pdf417_rows(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return symbol_function(printer_class, SYMBOL_PDF417, 0x42, {n}, n == 0 || in_range(n, 3, 90), buf, capacity,
+    return symbol_function(printer_class, SYMBOL_PDF417, 0x42, {n}, n == 0 || param_in_range(n, 3, 90), buf, capacity,
                            length);
 }
 
 int32_t encode_pdf417_module_width(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
                                    uint32_t* length)
 {
-    return symbol_function(printer_class, SYMBOL_PDF417, 0x43, {n}, in_range(n, 2, 8), buf, capacity, length);
+    return symbol_function(printer_class, SYMBOL_PDF417, 0x43, {n}, param_in_range(n, 2, 8), buf, capacity, length);
 }
 
 int32_t encode_pdf417_row_height(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
                                  uint32_t* length)
 {
-    return symbol_function(printer_class, SYMBOL_PDF417, 0x44, {n}, in_range(n, 2, 8), buf, capacity, length);
+    return symbol_function(printer_class, SYMBOL_PDF417, 0x44, {n}, param_in_range(n, 2, 8), buf, capacity, length);
 }
 
 int32_t encode_pdf417_error_level(uint32_t printer_class, uint8_t m, uint8_t n, uint8_t* buf, uint32_t capacity,
                                   uint32_t* length)
 {
-    const bool ok = (m == 48 && in_range(n, 48, 56)) || (m == 49 && in_range(n, 1, 40));
+    const bool ok = (m == 48 && param_in_range(n, 48, 56)) || (m == 49 && param_in_range(n, 1, 40));
     return symbol_function(printer_class, SYMBOL_PDF417, 0x45, {m, n}, ok, buf, capacity, length);
 }
 
@@ -164,17 +160,17 @@ int32_t encode_pdf417_request_size(uint32_t printer_class, uint8_t* buf, uint32_
 
 int32_t encode_qr_model(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return symbol_function(printer_class, SYMBOL_QR, 0x41, {n, 0x00}, n == 49 || n == 50, buf, capacity, length);
+    return symbol_function(printer_class, SYMBOL_QR, 0x41, {n, 0x00}, param_in_range(n, 49, 50), buf, capacity, length);
 }
 
 int32_t encode_qr_module_size(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return symbol_function(printer_class, SYMBOL_QR, 0x43, {n}, in_range(n, 1, 16), buf, capacity, length);
+    return symbol_function(printer_class, SYMBOL_QR, 0x43, {n}, param_in_range(n, 1, 16), buf, capacity, length);
 }
 
 int32_t encode_qr_error_level(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return symbol_function(printer_class, SYMBOL_QR, 0x45, {n}, in_range(n, 48, 51), buf, capacity, length);
+    return symbol_function(printer_class, SYMBOL_QR, 0x45, {n}, param_in_range(n, 48, 51), buf, capacity, length);
 }
 
 int32_t encode_qr_store_data(uint32_t printer_class, const uint8_t* data, uint32_t data_len, uint8_t* buf,
@@ -200,8 +196,6 @@ constexpr uint32_t QR_REPLY_MAX = 18;
 constexpr char QR_REPLY_SEPARATOR = 0x1F;
 constexpr uint32_t QR_REPLY_VALUE_MAX = 0xFFFF;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // Reads one field of the reply from `*pos` up to its separator, which it
 // overwrites with 00; *pos then points behind the separator. Leading blanks
 // are skipped and the digits up to the first other character make the value
@@ -215,7 +209,7 @@ int32_t qr_reply_field(char* reply, uint32_t* pos, uint32_t* value)
     reply[end] = '\0';
 
     uint32_t i = *pos;
-    while (is_blank(reply[i])) ++i;
+    while (reply_space(reply[i])) ++i;
     if (reply[i] == '+' || reply[i] == '-') return KAVO_E_BAD_REPLY;
     uint32_t v = 0;
     for (; reply[i] >= '0' && reply[i] <= '9'; ++i) {

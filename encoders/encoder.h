@@ -91,4 +91,55 @@ inline int32_t encode_command(uint32_t printer_class, uint8_t* buf, uint32_t cap
 constexpr uint8_t encode_lo(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 constexpr uint8_t encode_hi(int32_t v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 
+// ---- Control characters ------------------------------------------------------
+// The ASCII control codes that the commands begin with or frame their data by.
+constexpr uint8_t STX_ = 0x02;
+constexpr uint8_t ETX_ = 0x03;
+constexpr uint8_t EOT_ = 0x04;
+constexpr uint8_t ENQ_ = 0x05;
+constexpr uint8_t HT_ = 0x09;
+constexpr uint8_t LF_ = 0x0A;
+constexpr uint8_t FF_ = 0x0C;
+constexpr uint8_t CR_ = 0x0D;
+constexpr uint8_t DLE_ = 0x10;
+constexpr uint8_t DC4_ = 0x14;
+constexpr uint8_t CAN_ = 0x18;
+constexpr uint8_t ESC_ = 0x1B;
+constexpr uint8_t FS_ = 0x1C;
+constexpr uint8_t GS_ = 0x1D;
+constexpr uint8_t RS_ = 0x1E;
+
+// ---- Parameter checks ----------------------------------------------------------
+// Step 3 of the contract. Values are taken in 64 bits, so that a 32-bit
+// parameter is tested whole (257 must not pass as its low byte 1) and an
+// unsigned count never turns negative.
+
+constexpr bool param_in_range(int64_t v, int64_t lo, int64_t hi) { return v >= lo && v <= hi; }
+
+constexpr bool param_one_of(int64_t v, std::initializer_list<int64_t> accepted)
+{
+    for (int64_t a : accepted) {
+        if (v == a) return true;
+    }
+    return false;
+}
+
+// A mode given as its number, lo to hi, or as that number's ASCII digit,
+// '0' + lo to '0' + hi: most mode switches take both forms (GS V 1 and
+// GS V 49 are the same cut).
+constexpr bool param_value_or_digit(int64_t v, int64_t lo, int64_t hi)
+{
+    return param_in_range(v, lo, hi) || param_in_range(v, '0' + lo, '0' + hi);
+}
+
+// A printable ASCII character, 32 to 126 (user-defined characters, key codes
+// of stored graphics).
+constexpr bool param_printable(int64_t c) { return param_in_range(c, 32, 126); }
+
+// ---- Reply parsing ---------------------------------------------------------------
+
+// White space before a number in a reply: the space and HT, LF, VT, FF, CR,
+// what isspace gives in the "C" locale.
+constexpr bool reply_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 #endif  // KAVO_ENCODERS_ENCODER_H

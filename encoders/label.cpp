@@ -5,36 +5,34 @@
 namespace {
 
 // FS ( L with pL pH = 2: the function byte and m.
-int32_t encode_label_feed(uint32_t printer_class, uint8_t fn, uint8_t m, bool ok, uint8_t* buf, uint32_t capacity,
-                          uint32_t* length)
+int32_t label_feed(uint32_t printer_class, uint8_t fn, uint8_t m, bool ok, uint8_t* buf, uint32_t capacity,
+                   uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1C, 0x28, 0x4C, 0x02, 0x00, fn, m}, ok);
+    return encode_command(printer_class, buf, capacity, length, {FS_, 0x28, 0x4C, 0x02, 0x00, fn, m}, ok);
 }
-
-bool label_m_48_49(uint8_t m) { return m == 48 || m == 49; }
 
 // An ESC M S frame: 1B 4D 53 00 L, then STX, the payload, ETX and the check
 // byte C, the exclusive-or of every byte from STX through ETX. L counts the
 // bytes after it.
 constexpr uint32_t kFrameOverhead = 8;
 
-void frame_put(uint8_t* buf, uint32_t* length, const uint8_t* payload, uint32_t n)
+void label_frame_put(uint8_t* buf, uint32_t* length, const uint8_t* payload, uint32_t n)
 {
-    encode_put(buf, length, {0x1B, 0x4D, 0x53, 0x00, static_cast<uint8_t>(n + 3), 0x02});
+    encode_put(buf, length, {ESC_, 0x4D, 0x53, 0x00, static_cast<uint8_t>(n + 3), STX_});
     encode_put_data(buf, length, payload, n);
-    uint8_t check = 0x02 ^ 0x03;
+    uint8_t check = STX_ ^ ETX_;
     for (uint32_t k = 0; k < n; ++k) check ^= payload[k];
-    encode_put(buf, length, {0x03, check});
+    encode_put(buf, length, {ETX_, check});
 }
 
-int32_t encode_frame(uint32_t printer_class, std::initializer_list<uint8_t> payload, bool ok, uint8_t* buf,
-                     uint32_t capacity, uint32_t* length)
+int32_t label_frame(uint32_t printer_class, std::initializer_list<uint8_t> payload, bool ok, uint8_t* buf,
+                    uint32_t capacity, uint32_t* length)
 {
     uint32_t n = static_cast<uint32_t>(payload.size());
     int32_t r = encode_begin(printer_class, buf, capacity, length, n + kFrameOverhead);
     if (r != KAVO_OK) return r;
     if (!ok) return KAVO_E_PARAM;
-    frame_put(buf, length, payload.begin(), n);
+    label_frame_put(buf, length, payload.begin(), n);
     return KAVO_OK;
 }
 
@@ -44,65 +42,65 @@ int32_t encode_frame(uint32_t printer_class, std::initializer_list<uint8_t> payl
 
 int32_t encode_label_feed_peel(uint32_t printer_class, uint8_t m, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_label_feed(printer_class, 0x41, m, label_m_48_49(m), buf, capacity, length);
+    return label_feed(printer_class, 0x41, m, param_in_range(m, 48, 49), buf, capacity, length);
 }
 
 int32_t encode_label_feed_cut(uint32_t printer_class, uint8_t m, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_label_feed(printer_class, 0x42, m, label_m_48_49(m), buf, capacity, length);
+    return label_feed(printer_class, 0x42, m, param_in_range(m, 48, 49), buf, capacity, length);
 }
 
 int32_t encode_label_feed_to_print(uint32_t printer_class, uint8_t m, uint8_t* buf, uint32_t capacity,
                                    uint32_t* length)
 {
-    return encode_label_feed(printer_class, 0x43, m, m >= 48 && m <= 50, buf, capacity, length);
+    return label_feed(printer_class, 0x43, m, param_in_range(m, 48, 50), buf, capacity, length);
 }
 
 // ---- Fixed sequences ---------------------------------------------------------------
 
 int32_t encode_esc_m_c(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4D, 0x43});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, 0x43});
 }
 
 int32_t encode_esc_m_d(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4D, 0x44});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, 0x44});
 }
 
 int32_t encode_esc_m_e(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4D, 0x45});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, 0x45});
 }
 
 int32_t encode_esc_m_f(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4D, 0x46});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, 0x46});
 }
 
 int32_t encode_esc_m_g(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4D, 0x47});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, 0x47});
 }
 
 int32_t encode_eot(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x04});
+    return encode_command(printer_class, buf, capacity, length, {EOT_});
 }
 
 int32_t encode_esc_n(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4E});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4E});
 }
 
 int32_t encode_esc_n_byte(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x4E, n});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4E, n});
 }
 
 int32_t encode_tilde_eot(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x7E, 0x04, 0x7E});
+    return encode_command(printer_class, buf, capacity, length, {0x7E, EOT_, 0x7E});
 }
 
 // ---- Smart-card commands -------------------------------------------------------------
@@ -110,7 +108,7 @@ int32_t encode_tilde_eot(uint32_t printer_class, uint8_t* buf, uint32_t capacity
 int32_t encode_card_get_challenge(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length,
-                          {0x1B, 0x4E, 0x13, 0x00, 0x00, 0x05, 0x00, 0x84, 0x00, 0x00, 0x08});
+                          {ESC_, 0x4E, 0x13, 0x00, 0x00, 0x05, 0x00, 0x84, 0x00, 0x00, 0x08});
 }
 
 int32_t encode_card_select(uint32_t printer_class, const uint8_t* data, uint32_t data_len, uint8_t* buf,
@@ -123,7 +121,7 @@ int32_t encode_card_select(uint32_t printer_class, const uint8_t* data, uint32_t
     if (r != KAVO_OK) return r;
     if (data_len > kMaxData || (data == nullptr && data_len != 0)) return KAVO_E_PARAM;
     encode_put(buf, length,
-               {0x1B, 0x4E, 0x15, 0x00, 0x00, static_cast<uint8_t>(data_len + 6), 0x00, 0xA4, 0x04, 0x00,
+               {ESC_, 0x4E, 0x15, 0x00, 0x00, static_cast<uint8_t>(data_len + 6), 0x00, 0xA4, 0x04, 0x00,
                 static_cast<uint8_t>(data_len)});
     encode_put_data(buf, length, data, data_len);
     encode_put(buf, length, {0x00});
@@ -134,56 +132,56 @@ int32_t encode_card_get_response(uint32_t printer_class, uint8_t n, uint8_t* buf
                                  uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length,
-                          {0x1B, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xC0, 0x00, 0x00, 0x00, n});
+                          {ESC_, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xC0, 0x00, 0x00, 0x00, n});
 }
 
 int32_t encode_card_read_record(uint32_t printer_class, uint8_t a, uint8_t b, uint8_t c, uint8_t* buf,
                                 uint32_t capacity, uint32_t* length)
 {
     return encode_command(printer_class, buf, capacity, length,
-                          {0x1B, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xB2, a, b, 0x00, c});
+                          {ESC_, 0x4E, 0x15, 0x00, 0x00, 0x06, 0x00, 0xB2, a, b, 0x00, c});
 }
 
 // ---- Framed commands -------------------------------------------------------------------
 
 int32_t encode_framed_8(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x38}, true, buf, capacity, length);
+    return label_frame(printer_class, {0x38}, true, buf, capacity, length);
 }
 
 int32_t encode_framed_s18(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x53, 0x18}, true, buf, capacity, length);
+    return label_frame(printer_class, {0x53, 0x18}, true, buf, capacity, length);
 }
 
 int32_t encode_framed_sx(uint32_t printer_class, uint8_t v, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x53, 0x58, 0x01, v}, label_m_48_49(v), buf, capacity, length);
+    return label_frame(printer_class, {0x53, 0x58, 0x01, v}, param_in_range(v, 48, 49), buf, capacity, length);
 }
 
 int32_t encode_framed_rt(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x52, 0x74}, true, buf, capacity, length);
+    return label_frame(printer_class, {0x52, 0x74}, true, buf, capacity, length);
 }
 
 int32_t encode_framed_s1a(uint32_t printer_class, uint8_t v, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x53, 0x1A, 0x01, v}, label_m_48_49(v), buf, capacity, length);
+    return label_frame(printer_class, {0x53, 0x1A, 0x01, v}, param_in_range(v, 48, 49), buf, capacity, length);
 }
 
 int32_t encode_framed_s85(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x53, 0x85, 0x01, 0x31}, true, buf, capacity, length);
+    return label_frame(printer_class, {0x53, 0x85, 0x01, 0x31}, true, buf, capacity, length);
 }
 
 int32_t encode_framed_s84(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x53, 0x84, 0x01, 0x0F}, true, buf, capacity, length);
+    return label_frame(printer_class, {0x53, 0x84, 0x01, 0x0F}, true, buf, capacity, length);
 }
 
 int32_t encode_framed_sl(uint32_t printer_class, uint8_t v, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_frame(printer_class, {0x53, 0x4C, 0x01, v}, v >= 48 && v <= 50, buf, capacity, length);
+    return label_frame(printer_class, {0x53, 0x4C, 0x01, v}, param_in_range(v, 48, 50), buf, capacity, length);
 }
 
 int32_t encode_framed_st_twice(uint32_t printer_class, const uint8_t* data, uint8_t data_len, uint8_t* buf,
@@ -196,8 +194,8 @@ int32_t encode_framed_st_twice(uint32_t printer_class, const uint8_t* data, uint
     if (data_len != kData || data == nullptr) return KAVO_E_PARAM;
     uint8_t payload[3 + kData] = {0x53, 0x74, 0x08};
     for (uint32_t k = 0; k < kData; ++k) payload[3 + k] = data[k];
-    frame_put(buf, length, payload, sizeof payload);
-    frame_put(buf, length, payload, sizeof payload);
+    label_frame_put(buf, length, payload, sizeof payload);
+    label_frame_put(buf, length, payload, sizeof payload);
     return KAVO_OK;
 }
 
@@ -218,7 +216,7 @@ int32_t parse_find_raster_header(uint32_t printer_class, const uint8_t* data, ui
     }
 
     uint32_t i = 0;
-    while (i < data_len && data[i] != 0x1D) ++i;
+    while (i < data_len && data[i] != GS_) ++i;
     // Only the first 1D counts, and it needs its whole header and at least one byte behind it.
     if (i == data_len || uint64_t{i} + kHeader >= data_len) return KAVO_OK;
     if (data[i + 1] != 0x76 || data[i + 2] != 0x30) return KAVO_OK;

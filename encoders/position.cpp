@@ -6,14 +6,11 @@
 
 namespace {
 
-constexpr uint8_t ESC_ = 0x1B;
-constexpr uint8_t GS_ = 0x1D;
-
 constexpr uint8_t TAB_STOPS_MAX = 32;
 constexpr uint32_t PAGE_AREA_ROOM = 11;
 
-bool is_absolute(int32_t v) { return v >= 0 && v <= 65535; }
-bool is_relative(int32_t v) { return v >= -32768 && v <= 32767; }
+bool is_absolute(int32_t v) { return param_in_range(v, 0, 65535); }
+bool is_relative(int32_t v) { return param_in_range(v, -32768, 32767); }
 
 // `c1 c2 nL nH` for a 16-bit field; a relative move goes out as its 16-bit
 // two's complement, which is what its low two bytes are.
@@ -51,8 +48,7 @@ int32_t encode_select_standard_mode(uint32_t printer_class, uint8_t* buf, uint32
 
 int32_t encode_page_direction(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    bool ok = n <= 3 || (n >= 48 && n <= 51);
-    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x54, n}, ok);
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x54, n}, param_value_or_digit(n, 0, 3));
 }
 
 int32_t encode_page_area(uint32_t printer_class, int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t* buf,
@@ -94,8 +90,7 @@ int32_t encode_relative_vertical_position(uint32_t printer_class, int32_t n, uin
 
 int32_t encode_justification(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    bool ok = n <= 2 || (n >= 48 && n <= 50);
-    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x61, n}, ok);
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x61, n}, param_value_or_digit(n, 0, 2));
 }
 
 int32_t encode_left_margin(uint32_t printer_class, int32_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
@@ -110,8 +105,7 @@ int32_t encode_area_width(uint32_t printer_class, int32_t n, uint8_t* buf, uint3
 
 int32_t encode_line_begin(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    bool ok = n == 0 || n == 1 || n == 48 || n == 49;
-    return encode_command(printer_class, buf, capacity, length, {GS_, 0x54, n}, ok);
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x54, n}, param_value_or_digit(n, 0, 1));
 }
 
 int32_t encode_tab_positions(uint32_t printer_class, const uint8_t* stops, uint8_t k, uint8_t* buf,

@@ -5,15 +5,6 @@
 
 namespace {
 
-constexpr uint8_t HT_ = 0x09;
-constexpr uint8_t LF_ = 0x0A;
-constexpr uint8_t FF_ = 0x0C;
-constexpr uint8_t CR_ = 0x0D;
-constexpr uint8_t CAN_ = 0x18;
-constexpr uint8_t ESC_ = 0x1B;
-constexpr uint8_t FS_ = 0x1C;
-constexpr uint8_t GS_ = 0x1D;
-
 constexpr uint32_t SPLIT_PIECE_MAX = 255;
 
 // Number of pieces of at most 255 for a count of 1 or more. 64-bit, so that
@@ -32,19 +23,6 @@ void put_split(uint8_t* buf, uint32_t* length, uint8_t cmd, int32_t n, uint64_t 
     uint32_t last = static_cast<uint32_t>(n) - static_cast<uint32_t>(SPLIT_PIECE_MAX * (pieces - 1));
     encode_put(buf, length, {ESC_, cmd, static_cast<uint8_t>(last)});
 }
-
-bool is_one_of(uint8_t n, std::initializer_list<uint8_t> values)
-{
-    for (uint8_t v : values)
-        if (n == v) return true;
-    return false;
-}
-
-// The accepted values of the mode switches that take 0, 1, 2 or their ASCII
-// digits (underline, rotation).
-bool is_digit_mode_0_to_2(uint8_t n) { return is_one_of(n, {0, 1, 2, 48, 49, 50}); }
-
-bool is_printable_char(uint8_t c) { return c >= 32 && c <= 126; }
 
 }  // namespace
 
@@ -155,7 +133,7 @@ int32_t encode_define_user_chars(uint32_t printer_class, uint8_t c1, uint8_t c2,
     // The single width byte x and its 3 * x glyph bytes describe one
     // character: for a wider range the printer would take the commands that
     // follow as glyph data.
-    if (!is_printable_char(c1) || c2 != c1) return KAVO_E_PARAM;
+    if (!param_printable(c1) || c2 != c1) return KAVO_E_PARAM;
     if (static_cast<uint32_t>(k) != 3u * x) return KAVO_E_PARAM;
     if (k != 0 && data == nullptr) return KAVO_E_PARAM;
     encode_put(buf, length, {ESC_, 0x26, 0x03, c1, c2, x});
@@ -165,13 +143,13 @@ int32_t encode_define_user_chars(uint32_t printer_class, uint8_t c1, uint8_t c2,
 
 int32_t encode_underline(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x2D, n}, is_digit_mode_0_to_2(n));
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x2D, n}, param_value_or_digit(n, 0, 2));
 }
 
 int32_t encode_cancel_user_char(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
                                 uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x3F, n}, is_printable_char(n));
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x3F, n}, param_printable(n));
 }
 
 int32_t encode_bold(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
@@ -187,8 +165,8 @@ int32_t encode_double_strike(uint32_t printer_class, uint8_t n, uint8_t* buf, ui
 int32_t encode_font(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     // Font 2 is refused; 3 to 10 are this family's further fonts.
-    bool ok = n == 0 || n == 1 || (n >= 3 && n <= 10) || n == 48 || n == 49;
-    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, n}, ok);
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x4D, n},
+                          param_value_or_digit(n, 0, 1) || param_in_range(n, 3, 10));
 }
 
 int32_t encode_international_charset(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
@@ -199,7 +177,7 @@ int32_t encode_international_charset(uint32_t printer_class, uint8_t n, uint8_t*
 
 int32_t encode_rotate(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x56, n}, is_digit_mode_0_to_2(n));
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x56, n}, param_value_or_digit(n, 0, 2));
 }
 
 int32_t encode_code_table(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity, uint32_t* length)

@@ -6,8 +6,8 @@
 
 int32_t encode_request_version(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    static const uint8_t escpos[] = {0x1D, 0x49, 0x41};
-    static const uint8_t alt[] = {0x1B, 0x23, 0x2A, 0x0A, 0x00};
+    static const uint8_t escpos[] = {GS_, 0x49, 0x41};
+    static const uint8_t alt[] = {ESC_, 0x23, 0x2A, LF_, 0x00};
     static const char label[] = "ZZZGETVERSION";
 
     const uint8_t* command = nullptr;
@@ -33,32 +33,31 @@ int32_t encode_request_version(uint32_t printer_class, uint8_t* buf, uint32_t ca
 int32_t encode_request_realtime_status(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
                                        uint32_t* length)
 {
-    bool ok = (n >= 1 && n <= 4) || n == 7;
-    return encode_command(printer_class, buf, capacity, length, {0x10, 0x04, n}, ok);
+    return encode_command(printer_class, buf, capacity, length, {DLE_, EOT_, n}, param_in_range(n, 1, 4) || n == 7);
 }
 
 int32_t encode_request_peripheral_status(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
     // Without its parameter byte the printer would take the next command's first byte as n.
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x75, 0x00});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x75, 0x00});
 }
 
 int32_t encode_request_paper_status(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1B, 0x76});
+    return encode_command(printer_class, buf, capacity, length, {ESC_, 0x76});
 }
 
 int32_t encode_auto_status_back(uint32_t printer_class, uint8_t n, uint8_t* buf, uint32_t capacity,
                                 uint32_t* length)
 {
-    return encode_command(printer_class, buf, capacity, length, {0x1D, 0x61, n});
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x61, n});
 }
 
 int32_t encode_request_status(uint32_t printer_class, int32_t n, uint8_t* buf, uint32_t capacity,
                               uint32_t* length)
 {
-    bool ok = n == 1 || n == 2 || n == 49 || n == 50;
-    return encode_command(printer_class, buf, capacity, length, {0x1D, 0x72, encode_lo(n)}, ok);
+    return encode_command(printer_class, buf, capacity, length, {GS_, 0x72, encode_lo(n)},
+                          param_value_or_digit(n, 1, 2));
 }
 
 // ---- Version reply ----------------------------------------------------------
@@ -69,8 +68,6 @@ constexpr uint32_t kVersionReplyMax = 64;  // characters of an ESC/POS version r
 constexpr int32_t kVersionFields = 3;
 constexpr uint32_t kVersionStop = 255;  // a number this large ends the parse
 
-bool version_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Reads the number at the start of the piece [p, end): leading white space,
 // then decimal digits up to the first other character; no digits give 0. The
 // value saturates at kVersionStop, so a long run of digits cannot overflow.
@@ -78,7 +75,7 @@ bool version_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // would be stored as a huge one.
 bool version_number(const char* p, const char* end, uint32_t* value)
 {
-    while (p < end && version_space(*p)) ++p;
+    while (p < end && reply_space(*p)) ++p;
     if (p < end && (*p == '-' || *p == '+')) return false;
     uint32_t v = 0;
     for (; p < end && *p >= '0' && *p <= '9'; ++p) {

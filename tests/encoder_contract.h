@@ -11,16 +11,23 @@
 // anything else, even with a null buffer; then a null buffer, a null length,
 // a length past the capacity or too little room is KAVO_E_BUFFER; only then
 // are the parameters tested (KAVO_E_PARAM).
+//
+// The contract is one parametrised test, EncoderContract.Holds: a suite
+// states its table of calls as ContractCase rows and instantiates the test
+// over them (INSTANTIATE_TEST_SUITE_P with contract_test_name). Each test
+// program includes this header once, from its one source file.
 #ifndef KAVO_TESTS_ENCODER_CONTRACT_H
 #define KAVO_TESTS_ENCODER_CONTRACT_H
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -214,7 +221,7 @@ inline void expect_one_byte_short(const Encoder& call, const Expect& e)
 // looked at. Tried: no bits, every other bit, the call's own class and its
 // model with every flag, all without the required bits, label classes, and
 // the caller's `also`.
-inline void expect_gate(const Encoder& call, const Expect& e, std::initializer_list<uint32_t> also = {})
+inline void expect_gate(const Encoder& call, const Expect& e, const std::vector<uint32_t>& also = {})
 {
     std::vector<uint32_t> classes = {0u,
                                      ~0u,
@@ -260,6 +267,58 @@ inline void expect_buffer_faults(const Encoder& call, const Expect& e)
     }
 }
 
+// The whole contract for one call.
+inline void expect_contract(const Encoder& call, const Expect& e, const std::vector<uint32_t>& also = {})
+{
+    expect_exact_room(call, e);
+    expect_ample_room(call, e);
+    expect_one_byte_short(call, e);
+    expect_gate(call, e, also);
+    expect_buffer_faults(call, e);
+}
+
+// ---- The contract as a parametrised test -------------------------------------------
+
+// One row of a suite's table: a named call, what it must give, and further
+// classes for the gate to try.
+struct ContractCase {
+    std::string name;
+    Encoder call;
+    Expect expect;
+    std::vector<uint32_t> also;
+};
+
+// gtest prints a failing row's parameter with this: its name.
+inline void PrintTo(const ContractCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+// The test name of a row: its index, then its name with every character but
+// letters and digits as '_' (the index keeps "ESC $" and "ESC !" apart).
+inline std::string contract_test_name(const ::testing::TestParamInfo<ContractCase>& info)
+{
+    std::string name = std::to_string(info.index) + "_";
+    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+// A suite's own rows as contract rows: every row has a name and a call, and
+// `expect_of` says what it must give.
+template <typename Rows, typename ExpectOf>
+std::vector<ContractCase> contract_cases(const Rows& rows, ExpectOf expect_of, const std::vector<uint32_t>& also = {})
+{
+    std::vector<ContractCase> cases;
+    for (const auto& row : rows) cases.push_back({row.name, row.call, expect_of(row), also});
+    return cases;
+}
+
+// A call refused for its parameters once it has the `room` it asks for.
+struct Refusal {
+    const char* name;
+    Encoder call;
+    uint32_t room;
+};
+
+inline Expect refusal_expect(const Refusal& r) { return refuses(r.room); }
+
 // A one-byte parameter: each accepted value is written unchanged after the
 // command's two bytes, each refused one is KAVO_E_PARAM once the room for
 // the three bytes is there.
@@ -270,32 +329,28 @@ struct ByteParam {
     Bytes accepted, refused;
 };
 
-inline void expect_byte_param(const ByteParam& p, uint32_t printer_class)
+// One contract row for every accepted and every refused value of `params`.
+inline std::vector<ContractCase> byte_param_cases(const std::vector<ByteParam>& params, uint32_t printer_class)
 {
-    SCOPED_TRACE(p.name);
-    for (uint8_t n : p.accepted) {
-        SCOPED_TRACE(::testing::Message() << "accepted " << int{n});
-        Expect e = appends({p.c1, p.c2, n}, printer_class);
-        expect_exact_room(with(p.fn, n), e);
-        expect_ample_room(with(p.fn, n), e);
+    std::vector<ContractCase> cases;
+    for (const ByteParam& p : params) {
+        auto row = [&](const char* kind, uint8_t n, const Expect& e) {
+            cases.push_back({std::string(p.name) + " " + kind + " " + std::to_string(n), with(p.fn, n), e, {}});
+        };
+        for (uint8_t n : p.accepted) row("accepted", n, appends({p.c1, p.c2, n}, printer_class));
+        for (uint8_t n : p.refused) row("refused", n, refuses(3, printer_class));
     }
-    for (uint8_t n : p.refused) {
-        SCOPED_TRACE(::testing::Message() << "refused " << int{n});
-        Expect e = refuses(3, printer_class);
-        expect_exact_room(with(p.fn, n), e);
-        expect_ample_room(with(p.fn, n), e);
-        expect_one_byte_short(with(p.fn, n), e);
-    }
+    return cases;
 }
 
-// The whole contract for one call.
-inline void expect_contract(const Encoder& call, const Expect& e, std::initializer_list<uint32_t> also = {})
+class EncoderContract : public ::testing::TestWithParam<ContractCase> {};
+
+// Every row: exact room, ample room, one byte short, the command-set gate and
+// the buffer faults.
+TEST_P(EncoderContract, Holds)
 {
-    expect_exact_room(call, e);
-    expect_ample_room(call, e);
-    expect_one_byte_short(call, e);
-    expect_gate(call, e, also);
-    expect_buffer_faults(call, e);
+    const ContractCase& c = GetParam();
+    expect_contract(c.call, c.expect, c.also);
 }
 
 }  // namespace encoder_contract

@@ -39,16 +39,18 @@ const Bytes N300(300, 0x5A);
 const Bytes N65532(65532, 0x41);
 const Bytes N65533(65533, 0x41);
 
-struct Case {
-    const char* name;
-    Encoder call;
-    Expect expect;
-};
+// Every row runs the whole contract; the gate also tries a class with every
+// other command set.
+ContractCase ok(const char* name, Encoder call, const Bytes& bytes)
+{
+    return {name, std::move(call), appends(bytes, ESCPOS), {NO_ESCPOS}};
+}
+ContractCase refused(const char* name, Encoder call, uint32_t room)
+{
+    return {name, std::move(call), refuses(room, ESCPOS), {NO_ESCPOS}};
+}
 
-Case ok(const char* name, Encoder call, const Bytes& bytes) { return {name, std::move(call), appends(bytes, ESCPOS)}; }
-Case refused(const char* name, Encoder call, uint32_t room) { return {name, std::move(call), refuses(room, ESCPOS)}; }
-
-std::vector<Case> cases()
+std::vector<ContractCase> cases()
 {
     return {
         ok("hri position 0", with(encode_hri_position, 0), {0x1D, 0x48, 0x00}),
@@ -155,15 +157,7 @@ std::vector<Case> cases()
     };
 }
 
-// Every row: exact room, one byte short, the command-set gate, the buffer
-// checks, and for refused rows that the room is tested before the parameter.
-TEST(BarcodeEncoders, TableOfCommands)
-{
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        expect_contract(c.call, c.expect, {NO_ESCPOS});
-    }
-}
+INSTANTIATE_TEST_SUITE_P(BarcodeEncoders, EncoderContract, ::testing::ValuesIn(cases()), contract_test_name);
 
 // Nothing to print succeeds before any other test: no command set, no buffer.
 TEST(BarcodeEncoders, EmptyBarcodeWritesNothing)

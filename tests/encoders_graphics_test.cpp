@@ -277,38 +277,8 @@ const std::vector<Case>& cases()
 
 Expect expect_of(const Case& c) { return {c.printer_class, c.result, c.bytes, c.room}; }
 
-TEST(GraphicsEncoders, ExactRoomGivesTheCommandOrTheParameterError)
-{
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        expect_exact_room(c.call, expect_of(c));
-        expect_ample_room(c.call, expect_of(c));
-    }
-}
-
-TEST(GraphicsEncoders, OneByteShortIsBufferErrorBeforeParameters)
-{
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        expect_one_byte_short(c.call, expect_of(c));
-    }
-}
-
-TEST(GraphicsEncoders, CommandSetGateComesFirst)
-{
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        expect_gate(c.call, expect_of(c));
-    }
-}
-
-TEST(GraphicsEncoders, UnusableBufferIsBufferError)
-{
-    for (const Case& c : cases()) {
-        SCOPED_TRACE(c.name);
-        expect_buffer_faults(c.call, expect_of(c));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(GraphicsEncoders, EncoderContract, ::testing::ValuesIn(contract_cases(cases(), expect_of)),
+                         contract_test_name);
 
 // Sizes from huge counts are computed in 64 bits: were they computed in 32,
 // these would wrap to a few bytes, pass the room check and then be refused as

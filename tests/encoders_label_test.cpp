@@ -106,71 +106,35 @@ const std::vector<Accepted>& accepted()
     return cases;
 }
 
-TEST(LabelCommands, ExactRoomAppendsTheCommandAndNothingElse)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_exact_room(c.call, appends(c.bytes));
-        expect_ample_room(c.call, appends(c.bytes));
-    }
-}
+Expect expect_of(const Accepted& c) { return appends(c.bytes); }
 
-TEST(LabelCommands, OneByteShortWritesNothing)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_one_byte_short(c.call, appends(c.bytes));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(LabelCommands, EncoderContract, ::testing::ValuesIn(contract_cases(accepted(), expect_of)),
+                         contract_test_name);
 
-TEST(LabelCommands, WithoutEscposIsModelTypeBeforeTheBufferIsLookedAt)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_gate(c.call, appends(c.bytes));
-    }
-}
+// Refused parameters write nothing and come after the room check.
+const Refusal kRefused[] = {
+    {"peel 47", with(encode_label_feed_peel, 47), 7},
+    {"peel 50", with(encode_label_feed_peel, 50), 7},
+    {"cut 47", with(encode_label_feed_cut, 47), 7},
+    {"cut 50", with(encode_label_feed_cut, 50), 7},
+    {"to print 47", with(encode_label_feed_to_print, 47), 7},
+    {"to print 51", with(encode_label_feed_to_print, 51), 7},
+    {"framed SX 47", with(encode_framed_sx, 47), 12},
+    {"framed SX 50", with(encode_framed_sx, 50), 12},
+    {"framed S 1A 47", with(encode_framed_s1a, 47), 12},
+    {"framed S 1A 50", with(encode_framed_s1a, 50), 12},
+    {"framed SL 47", with(encode_framed_sl, 47), 12},
+    {"framed SL 51", with(encode_framed_sl, 51), 12},
+    {"framed St twice, 7 bytes", st_twice_of(&kZeros8, 7), 36},
+    {"framed St twice, 9 bytes", st_twice_of(&kCard249, 9), 40},
+    {"framed St twice, no bytes", st_twice_of(&kZeros8, 0), 22},
+    {"framed St twice, null data", st_twice_of(nullptr, 8), 38},
+    {"select 250 bytes overflows its length bytes", select_of(&kCard250, 250), 262},
+    {"select null data with a count", select_of(nullptr, 3), 15},
+};
 
-TEST(LabelCommands, UnusableBufferIsBufferError)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_buffer_faults(c.call, appends(c.bytes));
-    }
-}
-
-TEST(LabelCommands, RefusedParametersWriteNothingAndComeAfterTheRoomCheck)
-{
-    struct Refused {
-        const char* name;
-        Encoder call;
-        uint32_t room;
-    };
-    const Refused cases[] = {
-        {"peel 47", with(encode_label_feed_peel, 47), 7},
-        {"peel 50", with(encode_label_feed_peel, 50), 7},
-        {"cut 47", with(encode_label_feed_cut, 47), 7},
-        {"cut 50", with(encode_label_feed_cut, 50), 7},
-        {"to print 47", with(encode_label_feed_to_print, 47), 7},
-        {"to print 51", with(encode_label_feed_to_print, 51), 7},
-        {"framed SX 47", with(encode_framed_sx, 47), 12},
-        {"framed SX 50", with(encode_framed_sx, 50), 12},
-        {"framed S 1A 47", with(encode_framed_s1a, 47), 12},
-        {"framed S 1A 50", with(encode_framed_s1a, 50), 12},
-        {"framed SL 47", with(encode_framed_sl, 47), 12},
-        {"framed SL 51", with(encode_framed_sl, 51), 12},
-        {"framed St twice, 7 bytes", st_twice_of(&kZeros8, 7), 36},
-        {"framed St twice, 9 bytes", st_twice_of(&kCard249, 9), 40},
-        {"framed St twice, no bytes", st_twice_of(&kZeros8, 0), 22},
-        {"framed St twice, null data", st_twice_of(nullptr, 8), 38},
-        {"select 250 bytes overflows its length bytes", select_of(&kCard250, 250), 262},
-        {"select null data with a count", select_of(nullptr, 3), 15},
-    };
-    for (const Refused& c : cases) {
-        SCOPED_TRACE(c.name);
-        expect_contract(c.call, refuses(c.room));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(LabelRefusals, EncoderContract, ::testing::ValuesIn(contract_cases(kRefused, refusal_expect)),
+                         contract_test_name);
 
 TEST(LabelCommands, SelectRoomBeyond32BitsIsBufferError)
 {

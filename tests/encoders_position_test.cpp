@@ -61,38 +61,10 @@ Expect expect_of(const Command& e)
     return {kModel1101, KAVO_OK, e.bytes, e.room != 0 ? e.room : static_cast<uint32_t>(e.bytes.size())};
 }
 
-TEST(PositionEncoders, WriteTheirBytes)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_ample_room(e.call, expect_of(e));
-    }
-}
-
-TEST(PositionEncoders, WithoutTheCommandSetRefuseBeforeLookingAtTheBuffer)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_gate(e.call, expect_of(e), {0x1102u << 16});
-    }
-}
-
-TEST(PositionEncoders, FitTheRoomTheyAskForAndRefuseOneByteLess)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_exact_room(e.call, expect_of(e));
-        expect_one_byte_short(e.call, expect_of(e));
-    }
-}
-
-TEST(PositionEncoders, RefuseAMissingBufferOrALengthPastTheCapacity)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_buffer_faults(e.call, expect_of(e));
-    }
-}
+// The gate also tries the padded model's id without the command set.
+INSTANTIATE_TEST_SUITE_P(PositionEncoders, EncoderContract,
+                         ::testing::ValuesIn(contract_cases(kCommands, expect_of, {0x1102u << 16})),
+                         contract_test_name);
 
 // The 16-bit fields: absolute ones take 0 to 65535, relative ones -32768 to
 // 32767 as two's complement, low byte first.
@@ -146,15 +118,14 @@ TEST(PositionEncoders, SixteenBitFieldsAtTheirEdges)
 }
 
 // One-byte parameters and the values they accept.
-TEST(PositionEncoders, AcceptOnlyTheirParameterValues)
-{
-    const ByteParam params[] = {
-        {"justification", encode_justification, 0x1B, 0x61, {0, 1, 2, 48, 49, 50}, {3, 47, 51, 255}},
-        {"page direction", encode_page_direction, 0x1B, 0x54, {0, 1, 2, 3, 48, 51}, {4, 47, 52, 255}},
-        {"line begin", encode_line_begin, 0x1D, 0x54, {0, 1, 48, 49}, {2, 47, 50, 255}},
-    };
-    for (const ByteParam& p : params) expect_byte_param(p, kModel1101);
-}
+const std::vector<ByteParam> kByteParams = {
+    {"justification", encode_justification, 0x1B, 0x61, {0, 1, 2, 48, 49, 50}, {3, 47, 51, 255}},
+    {"page direction", encode_page_direction, 0x1B, 0x54, {0, 1, 2, 3, 48, 51}, {4, 47, 52, 255}},
+    {"line begin", encode_line_begin, 0x1D, 0x54, {0, 1, 48, 49}, {2, 47, 50, 255}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PositionParameters, EncoderContract,
+                         ::testing::ValuesIn(byte_param_cases(kByteParams, kModel1101)), contract_test_name);
 
 struct Case {
     const char* name;

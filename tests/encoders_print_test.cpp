@@ -60,54 +60,28 @@ const Command kCommands[] = {
     {"FS .", with(encode_double_byte_mode_off), {0x1C, 0x2E}},
 };
 
-TEST(PrintEncoders, WriteTheirBytesWhateverTheOtherClassBits)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_ample_room(e.call, appends(e.bytes));
-        expect_ample_room(e.call, appends(e.bytes, kFullClass));
-    }
-}
+// The commands write their bytes whatever the other class bits: the contract
+// runs on the bare command set and on a catalogue-like class word.
+Expect on_escpos(const Command& e) { return appends(e.bytes); }
+Expect on_full_class(const Command& e) { return appends(e.bytes, kFullClass); }
 
-TEST(PrintEncoders, WithoutTheCommandSetRefuseBeforeLookingAtTheBuffer)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_gate(e.call, appends(e.bytes));
-        expect_gate(e.call, appends(e.bytes, kFullClass));
-    }
-}
-
-TEST(PrintEncoders, FillExactRoomAndRefuseOneByteLess)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_exact_room(e.call, appends(e.bytes));
-        expect_one_byte_short(e.call, appends(e.bytes));
-    }
-}
-
-TEST(PrintEncoders, RefuseAMissingBufferOrALengthPastTheCapacity)
-{
-    for (const Command& e : kCommands) {
-        SCOPED_TRACE(e.name);
-        expect_buffer_faults(e.call, appends(e.bytes));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(PrintEncoders, EncoderContract, ::testing::ValuesIn(contract_cases(kCommands, on_escpos)),
+                         contract_test_name);
+INSTANTIATE_TEST_SUITE_P(PrintEncodersFullClass, EncoderContract,
+                         ::testing::ValuesIn(contract_cases(kCommands, on_full_class)), contract_test_name);
 
 // One-byte parameters and the values they accept.
-TEST(PrintEncoders, AcceptOnlyTheirParameterValues)
-{
-    const ByteParam params[] = {
-        {"underline", encode_underline, 0x1B, 0x2D, {0, 1, 2, 48, 49, 50}, {3, 47, 51, 255}},
-        {"font", encode_font, 0x1B, 0x4D, {0, 1, 3, 4, 9, 10, 48, 49}, {2, 11, 47, 50, 255}},
-        {"international charset", encode_international_charset, 0x1B, 0x52, {0, 7, 15}, {16, 255}},
-        {"rotate", encode_rotate, 0x1B, 0x56, {0, 1, 2, 48, 49, 50}, {3, 47, 51}},
-        {"cancel user char", encode_cancel_user_char, 0x1B, 0x3F, {32, 65, 126}, {0, 31, 127, 255}},
-        {"char size", encode_char_size, 0x1D, 0x21, {0x00, 0x07, 0x70, 0x77}, {0x08, 0x80, 0x88, 0x0F, 0xF0, 0xFF}},
-    };
-    for (const ByteParam& p : params) expect_byte_param(p, CLASS_ESCPOS);
-}
+const std::vector<ByteParam> kByteParams = {
+    {"underline", encode_underline, 0x1B, 0x2D, {0, 1, 2, 48, 49, 50}, {3, 47, 51, 255}},
+    {"font", encode_font, 0x1B, 0x4D, {0, 1, 3, 4, 9, 10, 48, 49}, {2, 11, 47, 50, 255}},
+    {"international charset", encode_international_charset, 0x1B, 0x52, {0, 7, 15}, {16, 255}},
+    {"rotate", encode_rotate, 0x1B, 0x56, {0, 1, 2, 48, 49, 50}, {3, 47, 51}},
+    {"cancel user char", encode_cancel_user_char, 0x1B, 0x3F, {32, 65, 126}, {0, 31, 127, 255}},
+    {"char size", encode_char_size, 0x1D, 0x21, {0x00, 0x07, 0x70, 0x77}, {0x08, 0x80, 0x88, 0x0F, 0xF0, 0xFF}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PrintParameters, EncoderContract,
+                         ::testing::ValuesIn(byte_param_cases(kByteParams, CLASS_ESCPOS)), contract_test_name);
 
 // Split feeds and the user-defined character, at the edges of their counts.
 struct Case {

@@ -54,61 +54,31 @@ const std::vector<Accepted>& accepted()
 
 Expect expect_of(const Accepted& c) { return appends(c.bytes, c.printer_class, c.required); }
 
-TEST(StatusRequests, ExactRoomAppendsTheCommandAndNothingElse)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_exact_room(c.call, expect_of(c));
-        expect_ample_room(c.call, expect_of(c));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(StatusRequests, EncoderContract, ::testing::ValuesIn(contract_cases(accepted(), expect_of)),
+                         contract_test_name);
 
-TEST(StatusRequests, OneByteShortWritesNothing)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_one_byte_short(c.call, expect_of(c));
-    }
-}
+// Refused parameters write nothing and come after the room check.
 
-TEST(StatusRequests, WithoutTheCommandSetIsModelTypeBeforeTheBufferIsLookedAt)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_gate(c.call, expect_of(c));
-    }
-}
+Encoder realtime(uint8_t n) { return with(encode_request_realtime_status, n); }
+Encoder status(int32_t n) { return with(encode_request_status, n); }
 
-TEST(StatusRequests, UnusableBufferIsBufferError)
-{
-    for (const Accepted& c : accepted()) {
-        SCOPED_TRACE(c.name);
-        expect_buffer_faults(c.call, expect_of(c));
-    }
-}
+const Refusal kRefused[] = {
+    {"realtime 0", realtime(0), 3},
+    {"realtime 5", realtime(5), 3},
+    {"realtime 6", realtime(6), 3},
+    {"realtime 8", realtime(8), 3},
+    {"realtime 255", realtime(255), 3},
+    {"status 0", status(0), 3},
+    {"status 3", status(3), 3},
+    {"status 48", status(48), 3},
+    {"status 51", status(51), 3},
+    {"status -1", status(-1), 3},
+    {"status 257 (low byte 1)", status(257), 3},
+    {"status 305 (low byte 49)", status(305), 3},
+};
 
-TEST(StatusRequests, RefusedParametersWriteNothingAndComeAfterTheRoomCheck)
-{
-    struct Refused {
-        const char* name;
-        Encoder call;
-        uint32_t room;
-    };
-    auto realtime = [](uint8_t n) { return with(encode_request_realtime_status, n); };
-    auto status = [](int32_t n) { return with(encode_request_status, n); };
-    const Refused cases[] = {
-        {"realtime 0", realtime(0), 3},    {"realtime 5", realtime(5), 3},   {"realtime 6", realtime(6), 3},
-        {"realtime 8", realtime(8), 3},    {"realtime 255", realtime(255), 3},
-        {"status 0", status(0), 3},        {"status 3", status(3), 3},       {"status 48", status(48), 3},
-        {"status 51", status(51), 3},      {"status -1", status(-1), 3},
-        {"status 257 (low byte 1)", status(257), 3},
-        {"status 305 (low byte 49)", status(305), 3},
-    };
-    for (const Refused& c : cases) {
-        SCOPED_TRACE(c.name);
-        expect_contract(c.call, refuses(c.room));
-    }
-}
+INSTANTIATE_TEST_SUITE_P(StatusRefusals, EncoderContract, ::testing::ValuesIn(contract_cases(kRefused, refusal_expect)),
+                         contract_test_name);
 
 // ---- Version reply ----------------------------------------------------------
 
