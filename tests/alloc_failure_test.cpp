@@ -51,6 +51,16 @@ unsigned walk_allocations(Op op, Check failed, Plan plan = Plan::kOneShot)
     return 0;
 }
 
+// An empty file in a trace directory of the test's own, and the settings of a
+// file port on it.
+struct FilePort {
+    FilePort() { std::ofstream create(path); }
+    ~FilePort() { std::remove(path.c_str()); }
+    TraceCapture trace;
+    const std::string path = trace.dir() + "/port.bin";
+    const std::string settings = "file:" + path;
+};
+
 // Every test ends holding the blocks it began with, and with no failure plan.
 class OutOfMemory : public ::testing::Test {
 protected:
@@ -102,10 +112,8 @@ TEST_F(OutOfMemory, CreatingAHandle)
 
 TEST_F(OutOfMemory, OpeningAPort)
 {
-    TraceCapture trace;
-    const std::string path = trace.dir() + "/port.bin";
-    { std::ofstream create(path); }
-    const std::string settings = "file:" + path;
+    const FilePort port;
+    const std::string& settings = port.settings;
     PrinterHandle* h = nullptr;
     ASSERT_EQ(MolPrinterCreatorA(&h, "Jaxo-1"), KAVO_OK);
     EXPECT_GE(walk_allocations([&] { return MolPortOpenA(h, settings.c_str()); },
@@ -117,7 +125,6 @@ TEST_F(OutOfMemory, OpeningAPort)
               1u);
     EXPECT_EQ(h->port_open, 1);
     EXPECT_EQ(MolPrinterDestroy(h), KAVO_OK);
-    std::remove(path.c_str());
 }
 
 TEST_F(OutOfMemory, GrowingTheJobBufferKeepsItsBytes)
@@ -176,10 +183,8 @@ TEST_F(OutOfMemory, ReadingUntilAnEndByte)
 // this: the calls after it would find memory again.
 TEST_F(OutOfMemory, MemoryThatStaysShortFailsOnlyTheCallsThatNeedSome)
 {
-    TraceCapture trace;
-    const std::string path = trace.dir() + "/port.bin";
-    { std::ofstream create(path); }
-    const std::string settings = "file:" + path;
+    const FilePort port;
+    const std::string& settings = port.settings;
     PrinterHandle* h = nullptr;
     ASSERT_EQ(MolPrinterCreatorA(&h, "Jaxo-1"), KAVO_OK);
     ASSERT_EQ(MolPortOpenA(h, settings.c_str()), KAVO_OK);
@@ -210,9 +215,8 @@ TEST_F(OutOfMemory, MemoryThatStaysShortFailsOnlyTheCallsThatNeedSome)
     ASSERT_EQ(MolPortOpenA(h, settings.c_str()), KAVO_OK);
     EXPECT_EQ(MolWriteData(h, reinterpret_cast<const uint8_t*>("cd"), 2), KAVO_OK);
     EXPECT_EQ(MolPrinterDestroy(h), KAVO_OK);
-    std::ifstream written(path, std::ios::binary);
+    std::ifstream written(port.path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "abcd");
-    std::remove(path.c_str());
 }
 
 // The hooks: which allocations each plan fails, and the count of blocks held.
