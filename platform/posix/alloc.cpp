@@ -10,13 +10,14 @@ namespace {
 
 // Which allocations fail: none (n 0), the n-th since the plan was set, or the
 // n-th and every later one. One atomic word, so that an allocation never sees
-// half a plan.
-struct FailurePlan {
+// half a plan; aligned to its size, so that it needs no lock (nor libatomic).
+struct alignas(8) FailurePlan {
     unsigned n;
     bool persistent;
 };
 
 std::atomic<FailurePlan> failure_plan{FailurePlan{0, false}};
+static_assert(std::atomic<FailurePlan>::is_always_lock_free, "the failure plan is one lock-free word");
 std::atomic<unsigned> made_since_plan{0};
 std::atomic<long> live_blocks{0};
 
