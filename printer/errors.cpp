@@ -164,7 +164,7 @@ constexpr uint32_t kSublangDefault = 0x400;
 // any larger size.
 constexpr uint32_t kWideWorkChars = 512;
 
-// The lowest and the highest code of the table.
+// The lowest and the highest code of the table; every row lies between them.
 constexpr int32_t kLowestCode = KAVO_E_USB_OTHER;
 constexpr int32_t kHighestCode = KAVO_OK;
 #define ERROR_IN_RANGE(name, value) static_assert(name >= kLowestCode && name <= kHighestCode, #name);
