@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo check-asan fuzz clean
+.PHONY: all deps configure build test demo check-asan check-shuffle fuzz clean
 
 all: build
 
@@ -31,6 +31,20 @@ check-asan: deps
 	@cmake --build $(BUILD_DIR)-asan -j $(JOBS)
 	@cd $(BUILD_DIR)-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Every test program of the plain build with its tests in a random order, twice
+# over, so that a test that passes only after (or before) another fails. A
+# failing program's output names the seed: rerun it with --gtest_random_seed=N.
+check-shuffle: build
+	@cd $(BUILD_DIR) && status=0; \
+	while read -r program; do \
+		if out=$$(timeout 600 "$$program" --gtest_shuffle --gtest_repeat=2 2>&1); then \
+			echo "shuffled, twice: $${program##*/}"; \
+		else \
+			printf '%s\n' "$$out"; echo "FAILED shuffled: $$program"; status=1; \
+		fi; \
+	done < test_programs.txt; \
+	exit $$status
 
 # Every fuzz target for FUZZ_SECONDS each (default 30) under ASan and UBSan,
 # built with clang in build-fuzz/; see scripts/run-fuzz.

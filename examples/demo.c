@@ -14,13 +14,14 @@
 
 #include "kavo_printer.h"
 
-/* Every result code with a message of its own, and one without (-30). */
-static const int32_t codes[] = {
-    0, -1, -2, -3, -4, -6, -7, -8, -9, -10, -11, -21, -25, -30, -100, -101, -102,
-    -300, -301, -302, -304, -308, -309, -310, -311, -312, -313, -321, -322, -331, -332, -341,
-    -351, -352, -361, -371, -372, -373, -401, -411, -501, -511,
-    -1100, -1101, -1102, -1103, -1104, -1105, -1106, -1107, -1108, -1109, -1110, -1111, -1112, -1199,
+/* Every result code of the library's table, with its name. */
+struct result_code {
+    int32_t code;
+    const char* name;
 };
+#define DEMO_RESULT_CODE(name, value) {value, #name},
+static const struct result_code codes[] = {KAVO_RESULT_CODES(DEMO_RESULT_CODE)};
+#undef DEMO_RESULT_CODE
 
 /* UTF-16 to UTF-8, for the terminal; out holds at least 3 bytes per unit + 1. */
 static void utf16_to_utf8(const kavo_wchar* in, char* out)
@@ -147,9 +148,9 @@ int main(int argc, char** argv)
 
     printf("\nThe message of every result code:\n");
     for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {
-        printf("%d\n", (int)codes[i]);
-        print_code(codes[i], 9, "en");
-        print_code(codes[i], 4, "zh");
+        printf("%d %s\n", (int)codes[i].code, codes[i].name);
+        print_code(codes[i].code, 9, "en");
+        print_code(codes[i].code, 4, "zh");
     }
     /* Positive codes are the operating system's own (English only here). */
     printf("2\n");

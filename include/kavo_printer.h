@@ -40,66 +40,71 @@ typedef uint_least16_t kavo_wchar;
 /* Opaque printer handle made by the creators. */
 typedef struct PrinterHandle PrinterHandle;
 
-/* Result codes. The port library's codes (-300 to -511, -1100 to -1199) pass
- * through the printer library unchanged. */
-enum kavo_result {
-    KAVO_OK = 0,
-    KAVO_E_PARAM = -1,
-    KAVO_E_BUFFER = -2,
-    KAVO_E_MODEL_TYPE = -3,
-    KAVO_E_NOT_SUPPORTED = -4,
-    KAVO_E_BAD_HANDLE = -6,
-    KAVO_E_NOT_IMPLEMENTED = -7,
-    KAVO_E_UNKNOWN_MODEL = -8,
-    KAVO_E_NO_MEMORY = -9,
-    KAVO_E_NOT_TARGET_PRINTER = -10,
-    KAVO_E_ENVIRONMENT = -11,
-    KAVO_E_IMAGE_LOAD = -21,
-    KAVO_E_IMAGE_SIZE = -25,
-    KAVO_E_BAD_REPLY = -30,
-    KAVO_E_PRINT = -100,
-    KAVO_E_DRIVER_DATA = -101,
-    KAVO_E_DRIVER_STATE = -102,
-    KAVO_E_IO_PORT = -300,
-    KAVO_E_IO_INVALID_SETTING = -301,
-    KAVO_E_IO_NAME_TOO_LONG = -302,
-    KAVO_E_IO_OS_TOO_OLD = -304,
-    KAVO_E_IO_INVALID_HANDLE = -308,
-    KAVO_E_IO_NOT_OPEN = -309,
-    KAVO_E_IO_ALREADY_OPEN = -310,
-    KAVO_E_IO_OPEN_FAILED = -311,
-    KAVO_E_IO_GET_ATTRIBUTES = -312,
-    KAVO_E_IO_SET_ATTRIBUTES = -313,
-    KAVO_E_IO_WRITE_FAILED = -321,
-    KAVO_E_IO_WRITE_TIMEOUT = -322,
-    KAVO_E_IO_READ_FAILED = -331,
-    KAVO_E_IO_READ_TIMEOUT = -332,
-    KAVO_E_IO_FLUSH_FAILED = -341,
-    KAVO_E_IO_BAUDRATE = -351,
-    KAVO_E_IO_NETWORK_CONNECT = -352,
-    KAVO_E_IO_HANDSHAKE = -361,
-    KAVO_E_IO_USB_PATH = -371,
-    KAVO_E_IO_USB_NOT_FOUND = -372,
-    KAVO_E_IO_USB_BUSY = -373,
-    KAVO_E_MSR_NOT_READY = -401,
-    KAVO_E_SMART_CARD_NOT_READY = -411,
-    KAVO_E_SET_ENCRYPT_HEAD = -501,
-    KAVO_E_DECRYPT_HEAD_DATA = -511,
-    KAVO_E_USB_SUCCESS = -1100,
-    KAVO_E_USB_IO = -1101,
-    KAVO_E_USB_INVALID_PARAM = -1102,
-    KAVO_E_USB_ACCESS = -1103,
-    KAVO_E_USB_NO_DEVICE = -1104,
-    KAVO_E_USB_NOT_FOUND = -1105,
-    KAVO_E_USB_BUSY = -1106,
-    KAVO_E_USB_TIMEOUT = -1107,
-    KAVO_E_USB_OVERFLOW = -1108,
-    KAVO_E_USB_PIPE = -1109,
-    KAVO_E_USB_INTERRUPTED = -1110,
-    KAVO_E_USB_NO_MEMORY = -1111,
-    KAVO_E_USB_NOT_SUPPORTED = -1112,
-    KAVO_E_USB_OTHER = -1199
-};
+/* Result codes, one row each: X(name, value). The enum below and the library's
+ * message catalogue are made from this table; a program may expand it too, for
+ * example to list every code. The port library's codes (-300 to -511, -1100 to
+ * -1199) pass through the printer library unchanged. */
+#define KAVO_RESULT_CODES(X) \
+    X(KAVO_OK, 0) \
+    X(KAVO_E_PARAM, -1) \
+    X(KAVO_E_BUFFER, -2) \
+    X(KAVO_E_MODEL_TYPE, -3) \
+    X(KAVO_E_NOT_SUPPORTED, -4) \
+    X(KAVO_E_BAD_HANDLE, -6) \
+    X(KAVO_E_NOT_IMPLEMENTED, -7) \
+    X(KAVO_E_UNKNOWN_MODEL, -8) \
+    X(KAVO_E_NO_MEMORY, -9) \
+    X(KAVO_E_NOT_TARGET_PRINTER, -10) \
+    X(KAVO_E_ENVIRONMENT, -11) \
+    X(KAVO_E_IMAGE_LOAD, -21) \
+    X(KAVO_E_IMAGE_SIZE, -25) \
+    X(KAVO_E_BAD_REPLY, -30) \
+    X(KAVO_E_PRINT, -100) \
+    X(KAVO_E_DRIVER_DATA, -101) \
+    X(KAVO_E_DRIVER_STATE, -102) \
+    X(KAVO_E_IO_PORT, -300) \
+    X(KAVO_E_IO_INVALID_SETTING, -301) \
+    X(KAVO_E_IO_NAME_TOO_LONG, -302) \
+    X(KAVO_E_IO_OS_TOO_OLD, -304) \
+    X(KAVO_E_IO_INVALID_HANDLE, -308) \
+    X(KAVO_E_IO_NOT_OPEN, -309) \
+    X(KAVO_E_IO_ALREADY_OPEN, -310) \
+    X(KAVO_E_IO_OPEN_FAILED, -311) \
+    X(KAVO_E_IO_GET_ATTRIBUTES, -312) \
+    X(KAVO_E_IO_SET_ATTRIBUTES, -313) \
+    X(KAVO_E_IO_WRITE_FAILED, -321) \
+    X(KAVO_E_IO_WRITE_TIMEOUT, -322) \
+    X(KAVO_E_IO_READ_FAILED, -331) \
+    X(KAVO_E_IO_READ_TIMEOUT, -332) \
+    X(KAVO_E_IO_FLUSH_FAILED, -341) \
+    X(KAVO_E_IO_BAUDRATE, -351) \
+    X(KAVO_E_IO_NETWORK_CONNECT, -352) \
+    X(KAVO_E_IO_HANDSHAKE, -361) \
+    X(KAVO_E_IO_USB_PATH, -371) \
+    X(KAVO_E_IO_USB_NOT_FOUND, -372) \
+    X(KAVO_E_IO_USB_BUSY, -373) \
+    X(KAVO_E_MSR_NOT_READY, -401) \
+    X(KAVO_E_SMART_CARD_NOT_READY, -411) \
+    X(KAVO_E_SET_ENCRYPT_HEAD, -501) \
+    X(KAVO_E_DECRYPT_HEAD_DATA, -511) \
+    X(KAVO_E_USB_SUCCESS, -1100) \
+    X(KAVO_E_USB_IO, -1101) \
+    X(KAVO_E_USB_INVALID_PARAM, -1102) \
+    X(KAVO_E_USB_ACCESS, -1103) \
+    X(KAVO_E_USB_NO_DEVICE, -1104) \
+    X(KAVO_E_USB_NOT_FOUND, -1105) \
+    X(KAVO_E_USB_BUSY, -1106) \
+    X(KAVO_E_USB_TIMEOUT, -1107) \
+    X(KAVO_E_USB_OVERFLOW, -1108) \
+    X(KAVO_E_USB_PIPE, -1109) \
+    X(KAVO_E_USB_INTERRUPTED, -1110) \
+    X(KAVO_E_USB_NO_MEMORY, -1111) \
+    X(KAVO_E_USB_NOT_SUPPORTED, -1112) \
+    X(KAVO_E_USB_OTHER, -1199)
+
+#define KAVO_RESULT_ENUMERATOR_(name, value) name = value,
+enum kavo_result { KAVO_RESULT_CODES(KAVO_RESULT_ENUMERATOR_) };
+#undef KAVO_RESULT_ENUMERATOR_
 
 /* ---- Messages ---------------------------------------------------------- */
 

@@ -14,6 +14,7 @@ int32_t DllMain(void* /*instance*/, uint32_t reason, void* /*reserved*/)
         trace_open("printer_log.txt");
         trace_line("*Process attach.\r\n");
     } else if (reason == kProcessDetach) {
+        // "deattach": the system's own spelling, not to be corrected.
         trace_line("*Process deattach.\r\n");
         trace_close();
     }

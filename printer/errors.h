@@ -19,7 +19,9 @@ struct ErrorText {
     const char* chinese;
 };
 
-// The catalogue rows, and the texts of every code that has none.
+// The catalogue rows, one per code of the result code table and in its order
+// (KAVO_E_BAD_REPLY with the default texts), and the texts of every code that
+// the table lacks.
 extern const ErrorText error_catalogue[];
 extern const uint32_t error_catalogue_size;
 extern const ErrorText error_default_text;
@@ -60,6 +62,10 @@ int32_t error_catalogue_lookup_wide(int32_t code, kavo_wchar* out, int32_t capac
 // Copies text with its terminator when capacity > its length (KAVO_OK), else
 // writes nothing (KAVO_E_BUFFER).
 int32_t error_copy_text(char* dst, int32_t capacity, const char* text);
+
+// The name of a code of the result code table ("KAVO_E_PARAM"), null for any
+// other code.
+const char* error_name(int32_t code);
 
 int32_t error_get_last();
 int32_t error_set_last(int32_t code);

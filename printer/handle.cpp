@@ -63,6 +63,7 @@ int32_t printer_check_ready(const PrinterHandle* handle)
 {
     const int32_t r = printer_check_ready_quiet(handle);
     if (r == KAVO_E_BAD_HANDLE) trace_line("*Bad Handle!\r\n");
+    // "Oprt": the system's own spelling, not to be corrected.
     if (r == KAVO_E_IO_NOT_OPEN) trace_line("*Oprt Not Open!\r\n");
     return r;
 }
@@ -146,6 +147,7 @@ int32_t printer_creator_wide(PrinterHandle** out, const kavo_wchar* model)
 int32_t printer_destroy(PrinterHandle* handle)
 {
     if (!printer_handle_valid(handle)) {
+        // "Destory": the system's own spelling, not to be corrected.
         trace_line("*Destory Fail(KAVO_E_BAD_HANDLE)!\r\n");
         return KAVO_E_BAD_HANDLE;
     }
@@ -155,6 +157,7 @@ int32_t printer_destroy(PrinterHandle* handle)
     if (handle->phelper != nullptr) phelper_destroy(handle->phelper);
     if (handle->port != nullptr) kavo_io_port_destroy(handle->port);
     kavo_free(handle);
+    // "Destory": the system's own spelling, not to be corrected.
     trace_line("*Destory.\r\n");
     return KAVO_OK;
 }

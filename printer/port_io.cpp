@@ -85,6 +85,7 @@ extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_directio(PrinterHandle* handl
     if (wlen > 0) r = port_write(handle, wbuf, wlen);
     if (r == KAVO_OK && rlen > 0) {
         r = port_read(handle, rbuf, rlen, readnum);
+        // "readednum": the system's own spelling, not to be corrected.
         if (r == KAVO_OK) trace_line("\tprinter_directio(readednum=%d).\r\n", static_cast<int>(*readnum));
     }
     if (r != KAVO_OK) trace_line("\tPrinterDirectIO Fail(%d)!\r\n", static_cast<int>(r));

@@ -71,68 +71,70 @@ std::u16string format_w(int32_t code, uint32_t langid)
 
 struct CatalogueRow {
     int32_t code;
+    const char* name;
     const char* english;  // UTF-8; the full-width colon of -1103 and -1104 is GBK A3 BA
     const char* chinese;  // UTF-8 of the GBK text
 };
 
-// Every code with a text of its own, in the catalogue's order.
+// Every result code with its name and texts, in the order of the code table.
 // clang-format off
 const CatalogueRow kRows[] = {
-        {0, "The operation completed successfully.", "操作成功完成。"},
-        {-1, "Parameter is error. Please check the parameter is corrected.", "参数错误。请检查参数是否正确！"},
-        {-2, "There is not enough buffer. Please enlarge the buffer size.", "缓存不足。请增加缓存大小！"},
-        {-3, "Printer model type is error. Please use the printer with expected type.", "打印机类型错误。请选择正确的打印机预设类型！"},
-        {-4, "Does not support this printer. Please use the supported printer.", "不支持当前打印机。请使用支持的打印机！"},
-        {-6, "The handle value specified is incorrect. Please confirm the handle value is initialed correctly and not been destroied.", "指定句柄发生错误。请确认句柄值是否正确和句柄是否被关闭！"},
-        {-7, "Program not implemented. Please confirmed with software supplier.", "未实现该功能。请与软件供应商确认是否实现该功能！"},
-        {-8, "Unable to identify the printer model. Please correct the printer model.", "无法识别的打印机型号。请使用正确的打印机型号！"},
-        {-9, "There is not enough memory. Please add available memory.", "计算机内存不足。请增加可用内存！"},
-        {-10, "There is not the target printer. Please replace it with one target printer.", "不是指定的打印机。请更换为指定打印机！"},
-        {-11, "Environment does not configure correct. Please confim the environment is correct.", "环境配置错误。请正确配置环境！"},
-        {-21, "Loading image error. Please check the image file path or image format.", "加载图片失败。请确认图片路径或格式是否正确！"},
-        {-25, "Image size out of range. Please check image.", "图片大小超出范围。请确认图片的大小是否有效！"},
-        {-100, "KAVO print error.", "KAVO 打印错误！"},
-        {-101, "Drive data error. Please reinstall the correct driver.", "驱动数据错误。请重新安装正确的驱动程序！"},
-        {-102, "Drive printer state error.\nPlease check printer state.", "驱动打印机状态错误。\n请检查打印机状态！"},
-        {-300, "IO port error.\nPlease confirm the validity of a serial port and configuration.", "IO错误。\n请确认IO和IO配置的有效性！"},
-        {-301, "IO invalid setting.\nPlease confirm IO port configuration.", "IO错误：配置无效。\n请确认端口的配置！"},
-        {-302, "IO name too long.\nPlease reset the port name.", "IO错误：端口名过长。\n请重新设置端口名！"},
-        {-304, "Operating system version is too low.\nPlease update version.", "IO错误：操作系统版本过低。\n请更新版本！"},
-        {-308, "IO invalid handle.", "IO错误：无效句柄"},
-        {-309, "IO port not open.\nPlease open the IO port.", "IO错误：端口未打开。\n请先打开端口！"},
-        {-310, "IO port already open.\nPlease close and try again to open.", "IO错误：端口已打开。\n请先关闭再尝试打开！"},
-        {-311, "IO port open failed.\nPlease confirm the configuration is correct.", "IO错误：打开失败。\n请确认配置是否正确！"},
-        {-312, "Get IO port attributes error.\nPlease get back again.", "IO错误：获取属性错误。\n请重新获取！"},
-        {-313, "Set IO port attributes error.\nPlease reset.", "IO错误：设置属性错误。\n请重新设置！"},
-        {-321, "IO port write failed.\nPlease confirm IO port is open.", "IO错误：写入数据失败。\n请确认端口是否打开！"},
-        {-322, "IO port write timeout.\nPlease write again.", "IO错误：写入数据超时。\n请重新写入数据！"},
-        {-331, "IO port read failed.\nPlease confirm IO port is open.", "IO错误：读取失败。\n请确认端口是否打开！"},
-        {-332, "IO port read timeout.\nPlease read again.", "IO错误：读取数据超时。\n请重新读取！"},
-        {-341, "IO flush failed.", "IO错误：刷新缓冲失败。"},
-        {-351, "IO serial invalid baudrate.\nPlease reset.", "无效串口波特率。\n请重新设置！"},
-        {-352, "Cannot connect the target network printer.\nPlease confirm the network printer is online and in the same network.", "网卡连接失败。\n请确认网络打印机处于可连接状态！"},
-        {-361, "IO serial invalid handshake.\nPlease reset.", "无效握手协议。\n请重新设置！"},
-        {-371, "Invalid usb path.\nPlease reset.", "无效USB路径。\n请重新设置！"},
-        {-372, "Usb Device not found.\nPlease confirm the target printer is connected and power on.", "未找到USB设备。\n请确认已连接指定的USB打印机并打开电源！"},
-        {-373, "Usb device busy.\nPlease wait.", "USB设备运行中。\n请稍候操作！"},
-        {-401, "MSR track not ready.Please first enter into the MSR read mode.", "未进入读MSR模式。请先进入MSR读模式！"},
-        {-411, "Smart card not ready. Please first enter into the Smart card read mode.", "未进入读SCR模式。请先进入读SCR模式！"},
-        {-501, "Error set Encrypt head. Please retry.", "磁头加密设置错误。请重新设置！"},
-        {-511, "Error decrypt head data. Please retry.", "磁头信息解密异常。请重读！"},
-        {-1100, "The LIBUSB operation completed successfully.", "LIBUSB执行成功。"},
-        {-1101, "LIBUSB: IO error. Please check IO settings.", "LIBUSB：IO 错误。请查看IO设置！"},
-        {-1102, "LIBUSB error: Invalid param. Please check the parameters are corrected.", "LIBUSB：无效参数。请检查参数是否正确！"},
-        {-1103, "LIBUSB：IO Access Error. Please confirm have assigned access right.", "LIBUSB：IO访问错误。请确认访问权限！"},
-        {-1104, "LIBUSB：No IO Device. Please confirm the deviced has connected.", "LIBUSB：没有IO设备。"},
-        {-1105, "LIBUSB: No found IO device. Please attach the IO device.", "LIBUSB：查找不到IO设备。请确认已连接IO设备！"},
-        {-1106, "LIBUSB: IO busy. Please execute lately.", "LIBUSB：IO 忙。请稍后重试！"},
-        {-1107, "LIBUSB: IO Timeout.Please check the device is operating normally and the timeout setting is correct.", "LIBUSB：超时错。请查看打印机是否正常以及超时设置是否正确！"},
-        {-1108, "LIBUSB: overflow error.", "LIBUSB：溢出错误。"},
-        {-1109, "LIBUSB error: pipe error.", "LIBUSB错误：管道异常。"},
-        {-1110, "LIBUSB error:  Operate interrupted.Please try again.", "LIBUSB错误：操作中断。请重新操作！"},
-        {-1111, "LIBUSB error: No memory.Please check memory state.", "LIBUSB错误：内存不足。请检查内存状态！"},
-        {-1112, "LIBUSB error: Not supported. Please check current operation.", "LIBUSB错误：不支持当前操作。请检查当前操作！"},
-        {-1199, "LIBUSB Unknow Error.", "LIBUSB未知错误。"},
+        {0, "KAVO_OK", "The operation completed successfully.", "操作成功完成。"},
+        {-1, "KAVO_E_PARAM", "Parameter is error. Please check the parameter is corrected.", "参数错误。请检查参数是否正确！"},
+        {-2, "KAVO_E_BUFFER", "There is not enough buffer. Please enlarge the buffer size.", "缓存不足。请增加缓存大小！"},
+        {-3, "KAVO_E_MODEL_TYPE", "Printer model type is error. Please use the printer with expected type.", "打印机类型错误。请选择正确的打印机预设类型！"},
+        {-4, "KAVO_E_NOT_SUPPORTED", "Does not support this printer. Please use the supported printer.", "不支持当前打印机。请使用支持的打印机！"},
+        {-6, "KAVO_E_BAD_HANDLE", "The handle value specified is incorrect. Please confirm the handle value is initialed correctly and not been destroied.", "指定句柄发生错误。请确认句柄值是否正确和句柄是否被关闭！"},
+        {-7, "KAVO_E_NOT_IMPLEMENTED", "Program not implemented. Please confirmed with software supplier.", "未实现该功能。请与软件供应商确认是否实现该功能！"},
+        {-8, "KAVO_E_UNKNOWN_MODEL", "Unable to identify the printer model. Please correct the printer model.", "无法识别的打印机型号。请使用正确的打印机型号！"},
+        {-9, "KAVO_E_NO_MEMORY", "There is not enough memory. Please add available memory.", "计算机内存不足。请增加可用内存！"},
+        {-10, "KAVO_E_NOT_TARGET_PRINTER", "There is not the target printer. Please replace it with one target printer.", "不是指定的打印机。请更换为指定打印机！"},
+        {-11, "KAVO_E_ENVIRONMENT", "Environment does not configure correct. Please confim the environment is correct.", "环境配置错误。请正确配置环境！"},
+        {-21, "KAVO_E_IMAGE_LOAD", "Loading image error. Please check the image file path or image format.", "加载图片失败。请确认图片路径或格式是否正确！"},
+        {-25, "KAVO_E_IMAGE_SIZE", "Image size out of range. Please check image.", "图片大小超出范围。请确认图片的大小是否有效！"},
+        {-30, "KAVO_E_BAD_REPLY", "Printer Unknown Error!", "未知错误!"},  // no text of its own: the default
+        {-100, "KAVO_E_PRINT", "KAVO print error.", "KAVO 打印错误！"},
+        {-101, "KAVO_E_DRIVER_DATA", "Drive data error. Please reinstall the correct driver.", "驱动数据错误。请重新安装正确的驱动程序！"},
+        {-102, "KAVO_E_DRIVER_STATE", "Drive printer state error.\nPlease check printer state.", "驱动打印机状态错误。\n请检查打印机状态！"},
+        {-300, "KAVO_E_IO_PORT", "IO port error.\nPlease confirm the validity of a serial port and configuration.", "IO错误。\n请确认IO和IO配置的有效性！"},
+        {-301, "KAVO_E_IO_INVALID_SETTING", "IO invalid setting.\nPlease confirm IO port configuration.", "IO错误：配置无效。\n请确认端口的配置！"},
+        {-302, "KAVO_E_IO_NAME_TOO_LONG", "IO name too long.\nPlease reset the port name.", "IO错误：端口名过长。\n请重新设置端口名！"},
+        {-304, "KAVO_E_IO_OS_TOO_OLD", "Operating system version is too low.\nPlease update version.", "IO错误：操作系统版本过低。\n请更新版本！"},
+        {-308, "KAVO_E_IO_INVALID_HANDLE", "IO invalid handle.", "IO错误：无效句柄"},
+        {-309, "KAVO_E_IO_NOT_OPEN", "IO port not open.\nPlease open the IO port.", "IO错误：端口未打开。\n请先打开端口！"},
+        {-310, "KAVO_E_IO_ALREADY_OPEN", "IO port already open.\nPlease close and try again to open.", "IO错误：端口已打开。\n请先关闭再尝试打开！"},
+        {-311, "KAVO_E_IO_OPEN_FAILED", "IO port open failed.\nPlease confirm the configuration is correct.", "IO错误：打开失败。\n请确认配置是否正确！"},
+        {-312, "KAVO_E_IO_GET_ATTRIBUTES", "Get IO port attributes error.\nPlease get back again.", "IO错误：获取属性错误。\n请重新获取！"},
+        {-313, "KAVO_E_IO_SET_ATTRIBUTES", "Set IO port attributes error.\nPlease reset.", "IO错误：设置属性错误。\n请重新设置！"},
+        {-321, "KAVO_E_IO_WRITE_FAILED", "IO port write failed.\nPlease confirm IO port is open.", "IO错误：写入数据失败。\n请确认端口是否打开！"},
+        {-322, "KAVO_E_IO_WRITE_TIMEOUT", "IO port write timeout.\nPlease write again.", "IO错误：写入数据超时。\n请重新写入数据！"},
+        {-331, "KAVO_E_IO_READ_FAILED", "IO port read failed.\nPlease confirm IO port is open.", "IO错误：读取失败。\n请确认端口是否打开！"},
+        {-332, "KAVO_E_IO_READ_TIMEOUT", "IO port read timeout.\nPlease read again.", "IO错误：读取数据超时。\n请重新读取！"},
+        {-341, "KAVO_E_IO_FLUSH_FAILED", "IO flush failed.", "IO错误：刷新缓冲失败。"},
+        {-351, "KAVO_E_IO_BAUDRATE", "IO serial invalid baudrate.\nPlease reset.", "无效串口波特率。\n请重新设置！"},
+        {-352, "KAVO_E_IO_NETWORK_CONNECT", "Cannot connect the target network printer.\nPlease confirm the network printer is online and in the same network.", "网卡连接失败。\n请确认网络打印机处于可连接状态！"},
+        {-361, "KAVO_E_IO_HANDSHAKE", "IO serial invalid handshake.\nPlease reset.", "无效握手协议。\n请重新设置！"},
+        {-371, "KAVO_E_IO_USB_PATH", "Invalid usb path.\nPlease reset.", "无效USB路径。\n请重新设置！"},
+        {-372, "KAVO_E_IO_USB_NOT_FOUND", "Usb Device not found.\nPlease confirm the target printer is connected and power on.", "未找到USB设备。\n请确认已连接指定的USB打印机并打开电源！"},
+        {-373, "KAVO_E_IO_USB_BUSY", "Usb device busy.\nPlease wait.", "USB设备运行中。\n请稍候操作！"},
+        {-401, "KAVO_E_MSR_NOT_READY", "MSR track not ready.Please first enter into the MSR read mode.", "未进入读MSR模式。请先进入MSR读模式！"},
+        {-411, "KAVO_E_SMART_CARD_NOT_READY", "Smart card not ready. Please first enter into the Smart card read mode.", "未进入读SCR模式。请先进入读SCR模式！"},
+        {-501, "KAVO_E_SET_ENCRYPT_HEAD", "Error set Encrypt head. Please retry.", "磁头加密设置错误。请重新设置！"},
+        {-511, "KAVO_E_DECRYPT_HEAD_DATA", "Error decrypt head data. Please retry.", "磁头信息解密异常。请重读！"},
+        {-1100, "KAVO_E_USB_SUCCESS", "The LIBUSB operation completed successfully.", "LIBUSB执行成功。"},
+        {-1101, "KAVO_E_USB_IO", "LIBUSB: IO error. Please check IO settings.", "LIBUSB：IO 错误。请查看IO设置！"},
+        {-1102, "KAVO_E_USB_INVALID_PARAM", "LIBUSB error: Invalid param. Please check the parameters are corrected.", "LIBUSB：无效参数。请检查参数是否正确！"},
+        {-1103, "KAVO_E_USB_ACCESS", "LIBUSB：IO Access Error. Please confirm have assigned access right.", "LIBUSB：IO访问错误。请确认访问权限！"},
+        {-1104, "KAVO_E_USB_NO_DEVICE", "LIBUSB：No IO Device. Please confirm the deviced has connected.", "LIBUSB：没有IO设备。"},
+        {-1105, "KAVO_E_USB_NOT_FOUND", "LIBUSB: No found IO device. Please attach the IO device.", "LIBUSB：查找不到IO设备。请确认已连接IO设备！"},
+        {-1106, "KAVO_E_USB_BUSY", "LIBUSB: IO busy. Please execute lately.", "LIBUSB：IO 忙。请稍后重试！"},
+        {-1107, "KAVO_E_USB_TIMEOUT", "LIBUSB: IO Timeout.Please check the device is operating normally and the timeout setting is correct.", "LIBUSB：超时错。请查看打印机是否正常以及超时设置是否正确！"},
+        {-1108, "KAVO_E_USB_OVERFLOW", "LIBUSB: overflow error.", "LIBUSB：溢出错误。"},
+        {-1109, "KAVO_E_USB_PIPE", "LIBUSB error: pipe error.", "LIBUSB错误：管道异常。"},
+        {-1110, "KAVO_E_USB_INTERRUPTED", "LIBUSB error:  Operate interrupted.Please try again.", "LIBUSB错误：操作中断。请重新操作！"},
+        {-1111, "KAVO_E_USB_NO_MEMORY", "LIBUSB error: No memory.Please check memory state.", "LIBUSB错误：内存不足。请检查内存状态！"},
+        {-1112, "KAVO_E_USB_NOT_SUPPORTED", "LIBUSB error: Not supported. Please check current operation.", "LIBUSB错误：不支持当前操作。请检查当前操作！"},
+        {-1199, "KAVO_E_USB_OTHER", "LIBUSB Unknow Error.", "LIBUSB未知错误。"},
 };
 // clang-format on
 
@@ -148,14 +150,37 @@ TEST(ErrorCatalogue, EveryTextInBothLanguagesAndBothForms)
     }
 }
 
-TEST(ErrorCatalogue, TableHoldsExactlyTheseRowsInOrder)
+// The code table of kavo_printer.h, as a program expands it.
+struct TableCode {
+    int32_t code;
+    const char* name;
+};
+#define TABLE_CODE(name, value) {value, #name},
+const TableCode kTable[] = {KAVO_RESULT_CODES(TABLE_CODE)};
+#undef TABLE_CODE
+
+TEST(ErrorCatalogue, TableCatalogueAndNamesHoldExactlyTheseCodesInOrder)
 {
-    ASSERT_EQ(sizeof kRows / sizeof kRows[0], error_catalogue_size);
-    for (uint32_t i = 0; i < error_catalogue_size; ++i) {
+    constexpr size_t kCount = sizeof kRows / sizeof kRows[0];
+    ASSERT_EQ(kCount, sizeof kTable / sizeof kTable[0]);
+    ASSERT_EQ(kCount, error_catalogue_size);
+    for (size_t i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kRows[i].name);
+        EXPECT_EQ(kRows[i].code, kTable[i].code);
+        EXPECT_STREQ(kRows[i].name, kTable[i].name);
         EXPECT_EQ(kRows[i].code, error_catalogue[i].code);
+        EXPECT_STREQ(kRows[i].name, error_name(kRows[i].code));
         // Every text fits the 255-byte conversion block with its terminator.
         EXPECT_LT(std::strlen(error_catalogue[i].english), MESSAGE_ANSI_BUFFER_SIZE);
         EXPECT_LT(std::strlen(error_catalogue[i].chinese), MESSAGE_ANSI_BUFFER_SIZE);
+    }
+}
+
+TEST(ErrorName, CodesOutsideTheTableHaveNone)
+{
+    for (int32_t code : {-5, -29, -303, -1113, -1198, -1200, -2000, 1, 5, INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(nullptr, error_name(code));
     }
 }
 
@@ -166,10 +191,10 @@ TEST(ErrorCatalogue, FullWidthColonStaysGbkInTheAnsiForm)
     EXPECT_EQ(0u, format_w(KAVO_E_USB_ACCESS, 9).find(u"LIBUSB\uff1aIO"));
 }
 
-TEST(ErrorCatalogue, CodesWithoutTextGetTheDefault)
+TEST(ErrorCatalogue, CodesOutsideTheTableGetTheDefault)
 {
     use_locale("C");
-    for (int32_t code : {-30, -5, -2000, -303, INT32_MIN}) {
+    for (int32_t code : {-5, -2000, -303, INT32_MIN}) {
         SCOPED_TRACE(code);
         EXPECT_EQ("Printer Unknown Error!", format_a(code, 9));
         EXPECT_EQ(gbk("未知错误!"), format_a(code, 4));
@@ -337,11 +362,16 @@ TEST(ErrorFormatWide, ConcurrentCallsKeepTheirOwnTexts)
     EXPECT_TRUE(second_right);
 }
 
-TEST(ErrorLast, SetThenGet)
+// The word as the program found it at start-up, before any test could set it.
+const int32_t kLastErrorAtLoad = error_get_last();
+
+TEST(ErrorLast, ZeroAtLoadThenWhatWasSet)
 {
-    EXPECT_EQ(0, error_get_last());
+    EXPECT_EQ(0, kLastErrorAtLoad);
     EXPECT_EQ(KAVO_E_UNKNOWN_MODEL, error_set_last(KAVO_E_UNKNOWN_MODEL));
     EXPECT_EQ(KAVO_E_UNKNOWN_MODEL, error_get_last());
+    EXPECT_EQ(KAVO_E_NO_MEMORY, error_set_last(KAVO_E_NO_MEMORY));
+    EXPECT_EQ(KAVO_E_NO_MEMORY, error_get_last());
 }
 
 }  // namespace

@@ -147,11 +147,15 @@ TEST_F(TraceDir, StandardOutputIsNeverClosed)
     EXPECT_EQ("*file\r\n", log());
 }
 
+// The buffer only fills and nothing empties it, so the test starts from
+// whatever an earlier run in this process left (none: the empty buffer).
 TEST(TraceBuffer, FillsUpToItsSizeAndNeverPast)
 {
     static uint8_t block[1024] = {};
-    EXPECT_EQ(0, trace_buffer_append(block, 0));
-    EXPECT_EQ(1024, trace_buffer_append(block, 1024));
+    const int32_t used = trace_buffer_append(block, 0);
+    ASSERT_GE(used, 0);
+    ASSERT_LE(used, 1024);
+    EXPECT_EQ(1024, trace_buffer_append(block, 1024 - used));
     EXPECT_EQ(1025, trace_buffer_append(block, 1));  // copies nothing
     EXPECT_EQ(1024, trace_buffer_append(block, 0));
     EXPECT_EQ(INT32_MAX, trace_buffer_append(block, INT32_MAX));  // no wrap into a small count

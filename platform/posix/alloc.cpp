@@ -2,38 +2,94 @@
 
 #include <cstdlib>
 
+#if defined(KAVO_ALLOC_TEST_HOOKS)
+
+#include <atomic>
+
 namespace {
 
-// Allocations left before the one that fails; 0: none fails. Process-wide and
-// unguarded, like the rest of the test support: only the suite sets it.
-unsigned fail_countdown = 0;
-unsigned made_since_reset = 0;
+// Which allocations fail: none (n 0), the n-th since the plan was set, or the
+// n-th and every later one. One atomic word, so that an allocation never sees
+// half a plan; aligned to its size, so that it needs no lock (nor libatomic).
+struct alignas(8) FailurePlan {
+    unsigned n;
+    bool persistent;
+};
 
-// True when this allocation is the one chosen to fail.
+std::atomic<FailurePlan> failure_plan{FailurePlan{0, false}};
+static_assert(std::atomic<FailurePlan>::is_always_lock_free, "the failure plan is one lock-free word");
+std::atomic<unsigned> made_since_plan{0};
+std::atomic<long> live_blocks{0};
+
+// Counts the allocation; true when the plan makes it fail.
 bool allocation_fails()
 {
-    ++made_since_reset;
-    if (fail_countdown == 0) return false;
-    return --fail_countdown == 0;
+    const unsigned index = made_since_plan.fetch_add(1, std::memory_order_relaxed) + 1;
+    const FailurePlan plan = failure_plan.load(std::memory_order_relaxed);
+    if (plan.n == 0) return false;
+    return plan.persistent ? index >= plan.n : index == plan.n;
+}
+
+// Counts a block made (+1) or freed (-1); a null block is none.
+void count_block(const void* block, long change)
+{
+    if (block != nullptr) live_blocks.fetch_add(change, std::memory_order_relaxed);
+}
+
+unsigned set_plan(unsigned n, bool persistent)
+{
+    failure_plan.store(FailurePlan{0, false}, std::memory_order_relaxed);
+    const unsigned made = made_since_plan.exchange(0, std::memory_order_relaxed);
+    failure_plan.store(FailurePlan{n, persistent}, std::memory_order_relaxed);
+    return made;
 }
 
 }  // namespace
 
-void* kavo_alloc(size_t size) { return allocation_fails() ? nullptr : std::malloc(size == 0 ? 1 : size); }
+unsigned alloc_fail_after(unsigned n) { return set_plan(n, false); }
 
-void* kavo_alloc_zeroed(size_t size) { return allocation_fails() ? nullptr : std::calloc(1, size == 0 ? 1 : size); }
+unsigned alloc_fail_from(unsigned n) { return set_plan(n, true); }
+
+long alloc_live_blocks() { return live_blocks.load(std::memory_order_relaxed); }
+
+#else
+
+namespace {
+
+// Without the test hooks nothing fails on purpose and nothing is counted.
+constexpr bool allocation_fails() { return false; }
+void count_block(const void*, long) {}
+
+}  // namespace
+
+#endif
+
+void* kavo_alloc(size_t size)
+{
+    if (allocation_fails()) return nullptr;
+    void* block = std::malloc(size == 0 ? 1 : size);
+    count_block(block, 1);
+    return block;
+}
+
+void* kavo_alloc_zeroed(size_t size)
+{
+    if (allocation_fails()) return nullptr;
+    void* block = std::calloc(1, size == 0 ? 1 : size);
+    count_block(block, 1);
+    return block;
+}
 
 void* kavo_realloc(void* block, size_t size)
 {
-    return allocation_fails() ? nullptr : std::realloc(block, size == 0 ? 1 : size);
+    if (allocation_fails()) return nullptr;
+    void* moved = std::realloc(block, size == 0 ? 1 : size);
+    if (block == nullptr) count_block(moved, 1);
+    return moved;
 }
 
-void kavo_free(void* block) { std::free(block); }
-
-unsigned alloc_fail_after(unsigned n)
+void kavo_free(void* block)
 {
-    const unsigned made = made_since_reset;
-    made_since_reset = 0;
-    fail_countdown = n;
-    return made;
+    count_block(block, -1);
+    std::free(block);
 }
