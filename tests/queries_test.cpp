@@ -354,29 +354,28 @@ TEST_F(QueriesOnFake, NullResultPointersAreRefusedBeforeAnythingIsSent)
 
 TEST_F(QueriesOnFake, BadHandleAndClosedPort)
 {
-    uint32_t state = 7;
-    uint32_t version[3] = {7, 7, 7};
-    EXPECT_EQ(kavo_printer_check_printer_state(nullptr, &state), KAVO_E_BAD_HANDLE);
-    EXPECT_EQ(state, 0u);
-    EXPECT_EQ(kavo_printer_check_printer_state(nullptr, nullptr), KAVO_E_BAD_HANDLE);
-    state = 7;
-    EXPECT_EQ(kavo_printer_get_drawer_state(nullptr, &state), KAVO_E_BAD_HANDLE);
-    EXPECT_EQ(kavo_printer_get_printer_version(nullptr, version, 3), KAVO_E_BAD_HANDLE);
-    EXPECT_EQ(trace_.take(),
-              "+CheckPrinterState.\r\n*Bad Handle!\r\n+CheckPrinterState.\r\n*Bad Handle!\r\n"
-              "+PrinterGetDrawerState.\r\n*Bad Handle!\r\n+GetPrinterVersion.\r\n*Bad Handle!\r\n");
-
     handle_->port_open = 0;
-    EXPECT_EQ(kavo_printer_check_printer_state(handle_, &state), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(state, 0u);
-    state = 7;
-    EXPECT_EQ(kavo_printer_get_drawer_state(handle_, &state), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(kavo_printer_get_printer_version(handle_, version, 3), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(trace_.take(),
-              "+CheckPrinterState.\r\n*Oprt Not Open!\r\n+PrinterGetDrawerState.\r\n*Oprt Not Open!\r\n"
-              "+GetPrinterVersion.\r\n*Oprt Not Open!\r\n");
-    EXPECT_EQ(state, 7u);
-    EXPECT_EQ(std::vector<uint32_t>(version, version + 3), (std::vector<uint32_t>{7, 7, 7}));
+    struct Refusal {
+        PrinterHandle* handle;
+        int32_t result;
+        std::string line;
+    };
+    for (const Refusal& c : {Refusal{nullptr, KAVO_E_BAD_HANDLE, "*Bad Handle!\r\n"},
+                             Refusal{handle_, KAVO_E_IO_NOT_OPEN, "*Oprt Not Open!\r\n"}}) {
+        SCOPED_TRACE(c.line);
+        uint32_t state = 7;
+        EXPECT_EQ(kavo_printer_check_printer_state(c.handle, &state), c.result);
+        EXPECT_EQ(state, 0u);
+        EXPECT_EQ(kavo_printer_check_printer_state(c.handle, nullptr), c.result);
+        state = 7;
+        EXPECT_EQ(kavo_printer_get_drawer_state(c.handle, &state), c.result);
+        EXPECT_EQ(state, 7u);
+        uint32_t version[3] = {7, 7, 7};
+        EXPECT_EQ(kavo_printer_get_printer_version(c.handle, version, 3), c.result);
+        EXPECT_EQ(std::vector<uint32_t>(version, version + 3), (std::vector<uint32_t>{7, 7, 7}));
+        EXPECT_EQ(trace_.take(), "+CheckPrinterState.\r\n" + c.line + "+CheckPrinterState.\r\n" + c.line +
+                                     "+PrinterGetDrawerState.\r\n" + c.line + "+GetPrinterVersion.\r\n" + c.line);
+    }
     EXPECT_TRUE(fake_.writes.empty());
 }
 
