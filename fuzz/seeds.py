@@ -209,7 +209,7 @@ for name, text in SETTINGS.items():
 
 # ---- code128: the barcode data ------------------------------------------------------
 CODE128 = {
-    "worked-example": b"{B012",
+    "code-b": b"{B012",
     "code-a-then-c": b"{A12{C1234",
     "literal-brace": b"{B{{C12",
     "brace-then-c": b"{{{C12",
@@ -233,7 +233,7 @@ def fit(name, flags, *values):
 
 
 SMALL = 1
-fit("worked-example", SMALL, 64, 21, 21, 25, 25)
+fit("target-64", SMALL, 64, 21, 21, 25, 25)
 fit("multiple", SMALL, 63, 21, 21, 21, 21)
 fit("tie", SMALL, 50, 20, 20, 20, 20)
 fit("too-tall-target", SMALL, 1600, 21, 21, 21, 21)

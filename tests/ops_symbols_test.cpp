@@ -100,8 +100,7 @@ std::vector<SymbolCase> symbol_cases()
 
     return {
         // CODE128 and its code-set-C packing.
-        bar("CODE128, the worked example", 73, "{B012", 2, 80, 1, 2, KAVO_OK,
-            kSettings + hx("1D 6B 49 05 7B 42 30 31 32")),
+        bar("CODE128 in code set B", 73, "{B012", 2, 80, 1, 2, KAVO_OK, kSettings + hx("1D 6B 49 05 7B 42 30 31 32")),
         bar("CODE128, code C packed after code A", 73, "{A12{C1234", 2, 80, 1, 2, KAVO_OK,
             kSettings + hx("1D 6B 49 08 7B 41 31 32 7B 43 0C 22")),
         bar("CODE128, {{ is a brace and begins no piece", 73, "{B{{C12", 2, 80, 1, 2, KAVO_OK,
@@ -168,7 +167,7 @@ std::vector<SymbolCase> symbol_cases()
             hx("1B 61 01") + qr_abc_model + hx("1D 28 6B 03 00 31 43 06") + qr_store_long + qr_print),
 
         // The symbol export.
-        sym("QR code, the worked example: ESC a twice", 103, "abc", 49, 6, 0, 1, KAVO_OK,
+        sym("QR code outside page mode: ESC a twice", 103, "abc", 49, 6, 0, 1, KAVO_OK,
             hx("1B 61 01 1B 61 01") + qr_symbol_abc),
         sym("QR code as type 104", 104, "abc", 49, 6, 0, 1, KAVO_OK, hx("1B 61 01 1B 61 01") + qr_symbol_abc),
         sym("QR code in page mode: no ESC a at all", 103, "abc", 49, 6, 0, 1, KAVO_OK, qr_symbol_abc).paged(),

@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& out, const Fit& f)
 
 int32_t fit(Fit* f) { return qr_pair_fit(&f->page, &f->h1, &f->v1, &f->h2, &f->v2, &f->width1, &f->width2); }
 
-TEST(QrPairFit, TheWorkedExampleAndTheEdgesOfTheSteps)
+TEST(QrPairFit, NearestStepsAndTheirEdges)
 {
     struct Case {
         const char* name;
@@ -46,10 +46,7 @@ TEST(QrPairFit, TheWorkedExampleAndTheEdgesOfTheSteps)
         int32_t result;
         Fit out;  // the input again for a failure: nothing is written
     } cases[] = {
-        {"the worked example: target 64, codes of 21 and 25",
-         {64, 21, 21, 25, 25, 0, 0},
-         KAVO_OK,
-         {75, 63, 63, 75, 75, 3, 3}},
+        {"target 64, codes of 21 and 25", {64, 21, 21, 25, 25, 0, 0}, KAVO_OK, {75, 63, 63, 75, 75, 3, 3}},
         {"a target that is a multiple of the height stays",
          {63, 21, 21, 21, 21, 0, 0},
          KAVO_OK,
