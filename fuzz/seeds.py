@@ -206,3 +206,74 @@ SETTINGS = {
 }
 for name, text in SETTINGS.items():
     write("port_settings", name, text)
+
+# ---- code128: the barcode data ------------------------------------------------------
+CODE128 = {
+    "code-b": b"{B012",
+    "code-a-then-c": b"{A12{C1234",
+    "literal-brace": b"{B{{C12",
+    "brace-then-c": b"{{{C12",
+    "odd-digits": b"{C123",
+    "letter-in-c": b"{C12A4",
+    "brace-in-c": b"{C12{{34",
+    "plain": b"ABC123",
+    "c-second-without-brace": b"AC12",
+    "c-alone": b"{C",
+    "ends-in-brace": b"{B1{",
+    "longest": b"{C" + b"7" * 506,
+    "too-long": b"{C" + b"7" * 508,
+}
+for name, text in CODE128.items():
+    write("code128", name, text)
+
+
+# ---- qr_pair_fit: flags, then target, hDots1, vDots1, hDots2, vDots2 (8 bytes each) ----
+def fit(name, flags, *values):
+    write("qr_pair_fit", name, bytes([flags]) + b"".join(struct.pack("<q", v) for v in values))
+
+
+SMALL = 1
+fit("target-64", SMALL, 64, 21, 21, 25, 25)
+fit("multiple", SMALL, 63, 21, 21, 21, 21)
+fit("tie", SMALL, 50, 20, 20, 20, 20)
+fit("too-tall-target", SMALL, 1600, 21, 21, 21, 21)
+fit("second-module-0", SMALL, 16, 21, 21, 45, 45)
+fit("half-dots", SMALL, 64, 21, 42, 21, 42)
+fit("page-past-32-bits", 0, 2**31 - 2, 1, 2**30, 1, 2**30)
+fit("negative", 0, -16, 21, 21, 25, 25)
+
+
+# ---- query_replies: model, query, flags, count, chunk size, module size, then the reply ----
+MODELS = ["Jaxo-1", "Korvi-1", "Bexo-1", "Gurin-1", "Korvi-2", "unknown"]
+STATE, DRAWER, VERSION, QR_SIZE = range(4)
+WRITES_FAIL, READS_FAIL, NULL_OUTPUT, WAITING = 1, 2, 4, 8
+
+
+def query(name, model, which, reply, flags=0, count=3, chunk=0, module=1):
+    write("query_replies", name,
+          bytes([MODELS.index(model), which, flags, count & 0xFF, chunk, module]) + bytes(reply))
+
+
+query("eot4-cover-open", "Jaxo-1", STATE, [0x1A, 0x16, 0x12, 0x12], chunk=1)
+query("eot4-paper-end", "Jaxo-1", STATE, [0x12, 0x12, 0x12, 0x7E], chunk=1)
+query("eot4-invalid", "Jaxo-1", STATE, [0x12, 0x12, 0x13, 0x12], chunk=1)
+query("eot1-offline", "Korvi-1", STATE, [0x1A])
+query("paper-end", "Bexo-1", STATE, [0x01])
+query("paper-invalid", "Bexo-1", STATE, [0x10])
+query("no-method", "Gurin-1", STATE, [])
+query("no-byte", "Bexo-1", STATE, [])
+query("write-fails", "Jaxo-1", STATE, [0x12], flags=WRITES_FAIL | WAITING)
+query("null-state", "Jaxo-1", STATE, [0x12], flags=NULL_OUTPUT)
+query("drawer-open", "Jaxo-1", DRAWER, [0x01])
+query("drawer-closed", "Jaxo-1", DRAWER, [0x11])
+query("drawer-read-fails", "Jaxo-1", DRAWER, [0x01], flags=READS_FAIL | WAITING)
+query("version", "Jaxo-1", VERSION, b"_1.20.3 \0")
+query("version-chunks", "Jaxo-1", VERSION, b"_1.20.3 \0", chunk=3)
+query("version-count-2", "Jaxo-1", VERSION, b"_1.20.3 \0", count=2)
+query("version-no-end", "Jaxo-1", VERSION, b"_1.20.3 ")
+query("version-malformed", "Jaxo-1", VERSION, b"1.2.3 \0")
+query("version-label", "Gurin-1", VERSION, b"\x01\x02\x05\0")
+query("qr-size", "Korvi-2", QR_SIZE, b"7621\x1f25\x1f\0")
+query("qr-size-half-dots", "Jaxo-1", QR_SIZE, b"7621\x1f21\x1f\0", chunk=4)
+query("qr-size-bad", "Jaxo-1", QR_SIZE, b"7721\x1f21\x1f\0")
+query("qr-module-0", "Jaxo-1", QR_SIZE, b"7621\x1f21\x1f\0", module=0)

@@ -156,8 +156,45 @@ KAVO_API int32_t KAVO_CALL kavo_printer_directio(PrinterHandle* handle, const ui
 
 /* ---- Barcodes and symbols -------------------------------------------------- */
 
+/* Prints a barcode. bctype 0-6 (UPC-A, UPC-E, EAN13, EAN8, CODE39, ITF,
+ * CODABAR) and 65-72 (the same and CODE93) take the data as it is; 73 is
+ * CODE128, where "{A", "{B" and "{C" choose the code set, "{{" is a brace, and
+ * the characters after "{C" must be pairs of digits; 101 or 102 print a PDF417
+ * symbol and 103 or 104 a QR code (width then sets the module size).
+ * width is the module width (1-6), height the bar height in dots (1-255),
+ * alignment 0 left, 1 centre, 2 right (ignored in page mode), HRI_position
+ * where the human-readable text goes (0 none, 1 above, 2 below, 3 both). */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_bar_code(PrinterHandle* handle, int32_t bctype, const char* barcode,
+                                                       int32_t width, int32_t height, int32_t alignment,
+                                                       int32_t HRI_position);
+KAVO_API int32_t KAVO_CALL MolPrintBarCodeA(PrinterHandle* handle, int32_t bctype, const char* barcode,
+                                            int32_t width, int32_t height, int32_t alignment, int32_t HRI_position);
+/* Prints a two-dimensional symbol: type 101 or 102 PDF417 (err_level 48-56,
+ * width the module width 2-8, height the row height 2-8), 103 or 104 QR code
+ * (err_level 48-51 for L, M, Q, H; width the module size 1-16). */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_symbol(PrinterHandle* handle, int32_t type, const char* data,
+                                                     int32_t err_level, int32_t width, int32_t height,
+                                                     int32_t alignment);
+KAVO_API int32_t KAVO_CALL MolPrintSymbolA(PrinterHandle* handle, int32_t type, const char* data, int32_t err_level,
+                                           int32_t width, int32_t height, int32_t alignment);
+
 
 /* ---- Status, drawer and version queries ------------------------------------ */
+
+/* Asks the printer for its state by the model's status method. *state is 0
+ * when nothing was found, or exactly one of 1 paper end, 2 cover open, 4 paper
+ * near end, 128 offline, and 32 when the query failed (the result then says
+ * why). A model without a status method gives 0 without asking. */
+KAVO_API int32_t KAVO_CALL kavo_printer_check_printer_state(PrinterHandle* handle, uint32_t* state);
+KAVO_API int32_t KAVO_CALL MolCheckPrinterState(PrinterHandle* handle, uint32_t* state);
+/* *state = 1 when the drawer sensor reports 1, else 0; untouched on failure.
+ * The request goes out after a pause of 500 ms. */
+KAVO_API int32_t KAVO_CALL kavo_printer_get_drawer_state(PrinterHandle* handle, uint32_t* state);
+KAVO_API int32_t KAVO_CALL MolGetDrawerState(PrinterHandle* handle, uint32_t* state);
+/* Up to three firmware version numbers into version[0..count); untouched on
+ * failure. */
+KAVO_API int32_t KAVO_CALL kavo_printer_get_printer_version(PrinterHandle* handle, uint32_t* version, int32_t count);
+KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t* version, int32_t count);
 
 
 /* ---- Two QR codes side by side --------------------------------------------- */

@@ -38,5 +38,12 @@ KAVO_API int32_t KAVO_CALL MolWriteData(PrinterHandle* handle, const uint8_t* da
 KAVO_API int32_t KAVO_CALL MolReadData(PrinterHandle* handle, uint8_t* buf, uint32_t n, uint32_t* count) { return with_open_port(handle, [&] { return port_read(handle, buf, n, count); }); }
 KAVO_API int32_t KAVO_CALL MolReadDataEOF(PrinterHandle* handle, uint8_t* buf, uint32_t begin, uint32_t end, uint8_t begin_byte, uint8_t end_byte, uint32_t* count) { return with_open_port(handle, [&] { return port_read_until(handle, buf, begin, end, begin_byte, end_byte, count); }); }
 
+// Barcodes, symbols and queries.
+KAVO_API int32_t KAVO_CALL MolPrintBarCodeA(PrinterHandle* handle, int32_t bctype, const char* barcode, int32_t width, int32_t height, int32_t alignment, int32_t HRI_position) { return kavo_printer_print_bar_code(handle, bctype, barcode, width, height, alignment, HRI_position); }
+KAVO_API int32_t KAVO_CALL MolPrintSymbolA(PrinterHandle* handle, int32_t type, const char* data, int32_t err_level, int32_t width, int32_t height, int32_t alignment) { return kavo_printer_print_symbol(handle, type, data, err_level, width, height, alignment); }
+KAVO_API int32_t KAVO_CALL MolCheckPrinterState(PrinterHandle* handle, uint32_t* state) { return kavo_printer_check_printer_state(handle, state); }
+KAVO_API int32_t KAVO_CALL MolGetDrawerState(PrinterHandle* handle, uint32_t* state) { return kavo_printer_get_drawer_state(handle, state); }
+KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t* version, int32_t count) { return kavo_printer_get_printer_version(handle, version, count); }
+
 }  // extern "C"
 // clang-format on

@@ -8,20 +8,12 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
-
-int64_t now_ms()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void close_fd(int& fd)
 {
@@ -185,9 +177,20 @@ void PrinterDouble::wake()
 
 void PrinterDouble::script(const std::string& request, const std::string& reply, int delay_ms)
 {
+    script(request, std::vector<ReplyPiece>{ReplyPiece{reply, delay_ms}});
+}
+
+void PrinterDouble::script(const std::string& request, const std::vector<ReplyPiece>& pieces)
+{
     if (request.empty()) return;  // an empty request would match everywhere
     std::lock_guard<std::mutex> lock(mutex_);
-    rules_.push_back(Rule{request, reply, delay_ms, 0});
+    for (Rule& rule : rules_) {
+        if (rule.request == request) {
+            rule.replies.push_back(pieces);
+            return;
+        }
+    }
+    rules_.push_back(Rule{request, {pieces}, 0, 0});
 }
 
 void PrinterDouble::close_after(size_t n)
@@ -218,6 +221,34 @@ std::string PrinterDouble::received() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
+}
+
+std::vector<PrinterDouble::Chunk> PrinterDouble::chunks() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return chunks_;
+}
+
+bool PrinterDouble::arrival(const std::string& request, size_t occurrence, Clock::time_point* at) const
+{
+    if (request.empty() || occurrence == 0) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t found = std::string::npos;
+    for (size_t from = 0, n = 0; n < occurrence; ++n) {
+        found = received_.find(request, from);
+        if (found == std::string::npos) return false;
+        from = found + request.size();
+    }
+    const size_t last = found + request.size() - 1;
+    size_t begin = 0;
+    for (const Chunk& chunk : chunks_) {
+        if (last < begin + chunk.bytes.size()) {
+            *at = chunk.arrived;
+            return true;
+        }
+        begin += chunk.bytes.size();
+    }
+    return false;
 }
 
 bool PrinterDouble::wait_for_bytes(size_t n, int timeout_ms) const
@@ -256,19 +287,25 @@ void PrinterDouble::take_bytes(const char* data, size_t n)
     bool close_now = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        const Clock::time_point now = Clock::now();
         received_.append(data, n);
+        chunks_.push_back(Chunk{std::string(data, n), now});
         connection_bytes_.append(data, n);
-        const int64_t now = now_ms();
         for (Rule& rule : rules_) {
             for (;;) {
                 const size_t at = connection_bytes_.find(rule.request, rule.search_from);
                 if (at == std::string::npos) break;
-                pending_.push_back(Pending{now + rule.delay_ms, rule.reply});
+                const size_t which = std::min(rule.occurrences++, rule.replies.size() - 1);
+                Clock::time_point due = now;
+                for (const ReplyPiece& piece : rule.replies[which]) {
+                    due += std::chrono::milliseconds(piece.delay_ms);
+                    if (!piece.bytes.empty()) pending_.push_back(Pending{due, piece.bytes});
+                }
                 rule.search_from = at + rule.request.size();
             }
         }
         std::stable_sort(pending_.begin(), pending_.end(),
-                         [](const Pending& a, const Pending& b) { return a.due_ms < b.due_ms; });
+                         [](const Pending& a, const Pending& b) { return a.due < b.due; });
         close_now = close_after_ > 0 && connection_bytes_.size() >= close_after_;
         changed_.notify_all();
     }
@@ -280,9 +317,9 @@ void PrinterDouble::send_due_replies()
     std::vector<std::string> due;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const int64_t now = now_ms();
+        const Clock::time_point now = Clock::now();
         size_t i = 0;
-        while (i < pending_.size() && pending_[i].due_ms <= now) due.push_back(pending_[i++].bytes);
+        while (i < pending_.size() && pending_[i].due <= now) due.push_back(pending_[i++].bytes);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
         if (silent_) due.clear();
     }
@@ -311,7 +348,8 @@ void PrinterDouble::serve()
                 fds[count++] = pollfd{listen_fd_, POLLIN, 0};
             }
             if (!pending_.empty()) {
-                const int64_t left = pending_.front().due_ms - now_ms();
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(pending_.front().due - Clock::now()).count();
                 timeout = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(timeout, left)));
             }
             if (close_after_ > 0)
@@ -338,7 +376,10 @@ void PrinterDouble::serve()
                     conn_fd_ = fd;
                     ++connections_;
                     connection_bytes_.clear();
-                    for (Rule& rule : rules_) rule.search_from = 0;
+                    for (Rule& rule : rules_) {
+                        rule.search_from = 0;
+                        rule.occurrences = 0;
+                    }
                     changed_.notify_all();
                 }
             }

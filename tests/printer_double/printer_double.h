@@ -9,9 +9,15 @@
 //   ... the code under test writes and reads ...
 //   ASSERT_TRUE(printer.wait_for_bytes(3, 2000));
 //   EXPECT_EQ(printer.received(), "\x10\x04\x01");
+//
+// Scripting a request again gives its next occurrence another reply, and a reply may go out in pieces:
+//   printer.script("\x10\x04\x01", "\x12");             // the first DLE EOT 1 gets 0x12 ...
+//   printer.script("\x10\x04\x01", "\x1A");             // ... the second and every later one 0x1A
+//   printer.script("\x1D\x49\x41", {{"_1.", 0}, {"2.3 ", 40}, {std::string(1, '\0'), 40}});
 #ifndef KAVO_TESTS_PRINTER_DOUBLE_H
 #define KAVO_TESTS_PRINTER_DOUBLE_H
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +28,20 @@
 
 class PrinterDouble {
   public:
+    using Clock = std::chrono::steady_clock;
+
+    // One piece of a reply: its bytes, sent delay_ms after the previous piece (the first piece: after the
+    // request arrived), each piece in a write of its own.
+    struct ReplyPiece {
+        std::string bytes;
+        int delay_ms;
+    };
+    // What one read of the connection brought, and when.
+    struct Chunk {
+        std::string bytes;
+        Clock::time_point arrived;
+    };
+
     PrinterDouble() = default;
     ~PrinterDouble();
     PrinterDouble(const PrinterDouble&) = delete;
@@ -40,8 +60,12 @@ class PrinterDouble {
     void stop();
 
     // Each time `request` arrives (searched in the bytes of the current connection, after the previous
-    // match of the same request), `reply` is sent after `delay_ms`.
+    // match of the same request), `reply` is sent after `delay_ms`. Scripting the same request again adds a
+    // reply: the n-th occurrence in a connection gets the n-th reply scripted for it, and the last one
+    // answers every later occurrence. An empty reply sends nothing.
     void script(const std::string& request, const std::string& reply, int delay_ms = 0);
+    // The same with a reply sent in pieces, each after its own delay.
+    void script(const std::string& request, const std::vector<ReplyPiece>& pieces);
     // Ends every connection once it has received n bytes: exactly n are read and recorded, then the
     // connection (for a pseudo-terminal, the master side) is closed. 0 (the default): never.
     void close_after(size_t n);
@@ -52,6 +76,11 @@ class PrinterDouble {
 
     // Every byte received so far, over all connections, in order.
     std::string received() const;
+    // Every read that brought bytes, over all connections, in order, with the time it arrived.
+    std::vector<Chunk> chunks() const;
+    // When the n-th occurrence (1: the first) of `request` in the received bytes was complete: the arrival
+    // of the chunk that brought its last byte. False when it has not arrived (yet).
+    bool arrival(const std::string& request, size_t occurrence, Clock::time_point* at) const;
     // Waits until at least n bytes have been received; false after timeout_ms.
     bool wait_for_bytes(size_t n, int timeout_ms) const;
     // Connections accepted so far (a pseudo-terminal counts as one from the start).
@@ -63,12 +92,12 @@ class PrinterDouble {
   private:
     struct Rule {
         std::string request;
-        std::string reply;
-        int delay_ms;
-        size_t search_from;  // in the current connection's bytes
+        std::vector<std::vector<ReplyPiece>> replies;  // the n-th for the n-th occurrence, the last for the rest
+        size_t search_from;                            // in the current connection's bytes
+        size_t occurrences;                            // in the current connection
     };
     struct Pending {
-        int64_t due_ms;
+        Clock::time_point due;
         std::string bytes;
     };
 
@@ -94,6 +123,7 @@ class PrinterDouble {
     std::vector<Rule> rules_;
     std::vector<Pending> pending_;
     std::string received_;
+    std::vector<Chunk> chunks_;
     std::string connection_bytes_;
     size_t close_after_ = 0;
     bool silent_ = false;

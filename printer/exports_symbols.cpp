@@ -1,0 +1,46 @@
+// The barcode and symbol exports: the export frame around one operation of
+// printer/ops_symbols.
+#include <cstring>
+
+#include "kavo_printer.h"
+#include "printer/frame.h"
+#include "printer/ops_symbols.h"
+
+namespace {
+
+// Each export takes the low byte of its values where the operation takes a
+// byte, so a width of 258 acts as 2.
+uint8_t symbols_low(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
+
+uint32_t symbols_length(const char* text) { return static_cast<uint32_t>(std::strlen(text)); }
+
+}  // namespace
+
+extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_bar_code(PrinterHandle* handle, int32_t bctype,
+                                                                  const char* barcode, int32_t width, int32_t height,
+                                                                  int32_t alignment, int32_t HRI_position)
+{
+    trace_line("+PrinterPrintBarCode(bctype=%d,barcode=(%s),width=%d,height=%d,alignment=%d,HRI_position=%d).\r\n",
+               static_cast<int>(bctype), trace_text(barcode), static_cast<int>(width), static_cast<int>(height),
+               static_cast<int>(alignment), static_cast<int>(HRI_position));
+    return printer_run(handle, "PrinterPrintBarCode", [&](PrinterHelper* phelper) {
+        if (barcode == nullptr) return static_cast<int32_t>(KAVO_E_PARAM);
+        return phelper_print_barcode(phelper, bctype, barcode, symbols_length(barcode), symbols_low(width),
+                                     symbols_low(height), symbols_low(alignment), symbols_low(HRI_position));
+    });
+}
+
+extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_symbol(PrinterHandle* handle, int32_t type, const char* data,
+                                                                int32_t err_level, int32_t width, int32_t height,
+                                                                int32_t alignment)
+{
+    trace_line("+PrinterPrintSymbol=(symbol data=%s),type=%d,err_level=%d,width=%d,height=%d,alignment=%d.\r\n",
+               trace_text(data), static_cast<int>(type), static_cast<int>(err_level), static_cast<int>(width),
+               static_cast<int>(height), static_cast<int>(alignment));
+    return printer_run(handle, "PrinterPrintSymbol", [&](PrinterHelper* phelper) {
+        if (data == nullptr) return static_cast<int32_t>(KAVO_E_PARAM);
+        return phelper_print_symbol(phelper, static_cast<uint32_t>(type), data, symbols_length(data),
+                                    static_cast<uint32_t>(err_level), static_cast<uint32_t>(width),
+                                    static_cast<uint32_t>(height), symbols_low(alignment));
+    });
+}
