@@ -31,11 +31,15 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "encoders/encoder.h"
 
 namespace encoder_contract {
 
-using Bytes = std::vector<uint8_t>;
+using test_bytes::Bytes;
+using test_bytes::cat;
+using test_bytes::hex;
+using test_bytes::same_bytes;
 using Encoder = std::function<int32_t(uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length)>;
 
 constexpr uint8_t kFill = 0xA5;  // what the buffer holds before the call
@@ -51,62 +55,6 @@ Encoder with(F fn, Args... args)
     return [=](uint32_t printer_class, uint8_t* buf, uint32_t capacity, uint32_t* length) -> int32_t {
         return fn(printer_class, args..., buf, capacity, length);
     };
-}
-
-// ---- Byte helpers ---------------------------------------------------------------
-
-// Bytes written as hex text, two digits a byte, spaces between them: "1B 40".
-inline Bytes hex(const std::string& text)
-{
-    Bytes out;
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ') continue;
-        int high = digit(text[i]);
-        int low = i + 1 < text.size() ? digit(text[i + 1]) : -1;
-        if (high < 0 || low < 0) {
-            ADD_FAILURE() << "bad hex text at " << i << ": " << text;
-            return out;
-        }
-        out.push_back(static_cast<uint8_t>(high * 16 + low));
-        ++i;
-    }
-    return out;
-}
-
-inline Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-inline Bytes cat(const Bytes& head, const Bytes& tail) { return cat({head, tail}); }
-
-// Equal byte strings, or where they first differ with the bytes around it (a
-// command can be half a megabyte long).
-inline ::testing::AssertionResult same_bytes(const Bytes& got, const Bytes& want)
-{
-    size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    if (at == got.size() && at == want.size()) return ::testing::AssertionSuccess();
-    auto around = [at](const Bytes& b) {
-        std::string s;
-        char item[4];
-        size_t from = at < 8 ? 0 : at - 8;
-        for (size_t i = from; i < b.size() && i < at + 8; ++i) {
-            std::snprintf(item, sizeof item, "%02X ", b[i]);
-            s += item;
-        }
-        return s.empty() ? std::string("(none)") : s;
-    };
-    return ::testing::AssertionFailure() << got.size() << " bytes against " << want.size() << ", first difference at "
-                                         << at << "\n  got:  " << around(got) << "\n  want: " << around(want);
 }
 
 // ---- Runner -----------------------------------------------------------------------

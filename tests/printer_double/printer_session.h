@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "encoder_contract.h"
+#include "bytes.h"
 #include "kavo_printer.h"
 #include "printer/handle.h"
 #include "printer_double/printer_double.h"
@@ -20,7 +20,7 @@
 // Bytes written as hex text ("1B 61 01"), in the form sent() gives them back.
 inline std::string hex_bytes(const std::string& text)
 {
-    const encoder_contract::Bytes b = encoder_contract::hex(text);
+    const test_bytes::Bytes b = test_bytes::hex(text);
     return std::string(b.begin(), b.end());
 }
 
