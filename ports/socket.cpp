@@ -39,12 +39,12 @@ int32_t socket_open(PortState* st)
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
     const int g = getaddrinfo(st->settings.host, service, &hints, &list);
-    if (g == EAI_MEMORY) return KAVO_E_NO_MEMORY;
-    if (g != 0) return KAVO_E_IO_NETWORK_CONNECT;
+    if (g == EAI_MEMORY) return KAVO_IO_E_NO_MEMORY;
+    if (g != 0) return KAVO_IO_E_NETWORK_CONNECT;
 
     const int64_t deadline = port_now_ms() + st->settings.timeout_ms;
     bool made_socket = false;
-    int32_t result = KAVO_E_IO_NETWORK_CONNECT;
+    int32_t result = KAVO_IO_E_NETWORK_CONNECT;
     for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
         const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) continue;
@@ -54,16 +54,16 @@ int32_t socket_open(PortState* st)
             st->fd_is_socket = true;
             st->fd_readable = true;
             st->eof_is_silence = false;
-            result = KAVO_OK;
+            result = KAVO_IO_OK;
             break;
         }
         close(fd);
     }
     freeaddrinfo(list);
-    if (result != KAVO_OK && !made_socket) result = KAVO_E_IO_OPEN_FAILED;
+    if (result != KAVO_IO_OK && !made_socket) result = KAVO_IO_E_OPEN_FAILED;
     return result;
 }
 
 }  // namespace
 
-const PortTransport port_socket_transport = {socket_open, port_fd_close, port_fd_write, port_fd_read};
+const PortTransport port_socket_transport = port_fd_transport("socket", socket_open);

@@ -38,8 +38,8 @@ struct UsbTarget {
 
 int32_t usb_code(int r)
 {
-    if (r <= 0 && r >= LIBUSB_ERROR_NOT_SUPPORTED) return KAVO_E_USB_SUCCESS + r;
-    return KAVO_E_USB_OTHER;
+    if (r <= 0 && r >= LIBUSB_ERROR_NOT_SUPPORTED) return KAVO_IO_E_LIBUSB_BASE + r;
+    return KAVO_IO_E_LIBUSB_OTHER;
 }
 
 // The first interface setting of the wanted class (any class when any_class) with a bulk OUT endpoint.
@@ -95,14 +95,14 @@ bool usb_serial_matches(libusb_device_handle* handle, uint8_t index, const char*
     return std::strcmp(reinterpret_cast<const char*>(text), wanted) == 0;
 }
 
-// Opens and claims the device that the settings name. KAVO_E_IO_USB_NOT_FOUND when none matches; the
+// Opens and claims the device that the settings name. KAVO_IO_E_USB_NOT_FOUND when none matches; the
 // libusb code of the last failure when a matching device could not be opened or claimed.
 int32_t usb_claim(UsbLink* link, const PortSettings& s)
 {
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(link->context, &list);
     if (count < 0) return usb_code(static_cast<int>(count));
-    int32_t result = KAVO_E_IO_USB_NOT_FOUND;
+    int32_t result = KAVO_IO_E_USB_NOT_FOUND;
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor dd;
         if (libusb_get_device_descriptor(list[i], &dd) != 0) continue;
@@ -135,7 +135,7 @@ int32_t usb_claim(UsbLink* link, const PortSettings& s)
         link->endpoint_out = t.endpoint_out;
         link->endpoint_in = t.endpoint_in;
         link->has_in = t.has_in;
-        result = KAVO_OK;
+        result = KAVO_IO_OK;
         break;
     }
     libusb_free_device_list(list, 1);
@@ -145,20 +145,20 @@ int32_t usb_claim(UsbLink* link, const PortSettings& s)
 int32_t usb_open(PortState* st)
 {
     UsbLink* link = static_cast<UsbLink*>(kavo_alloc_zeroed(sizeof(UsbLink)));
-    if (link == nullptr) return KAVO_E_NO_MEMORY;
+    if (link == nullptr) return KAVO_IO_E_NO_MEMORY;
     int r = libusb_init(&link->context);
     if (r != 0) {
         kavo_free(link);
         return usb_code(r);
     }
     const int32_t result = usb_claim(link, st->settings);
-    if (result != KAVO_OK) {
+    if (result != KAVO_IO_OK) {
         libusb_exit(link->context);
         kavo_free(link);
         return result;
     }
     st->usb = link;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 void usb_close(PortState* st)
@@ -176,7 +176,7 @@ int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t*
 {
     UsbLink* link = st->usb;
     uint32_t sent = 0;
-    int32_t result = KAVO_OK;
+    int32_t result = KAVO_IO_OK;
     // In pieces, so that the time-out runs from the last progress, as on the other transports.
     while (sent < length) {
         const uint32_t piece = length - sent < 16 * USB_CHUNK ? length - sent : 16 * USB_CHUNK;
@@ -185,7 +185,7 @@ int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t*
                                            static_cast<int>(piece), &moved, st->settings.timeout_ms);
         if (moved > 0) sent += static_cast<uint32_t>(moved);
         if (r == 0 || (r == LIBUSB_ERROR_TIMEOUT && moved > 0)) continue;
-        result = r == LIBUSB_ERROR_TIMEOUT ? KAVO_E_IO_WRITE_TIMEOUT : usb_code(r);
+        result = r == LIBUSB_ERROR_TIMEOUT ? KAVO_IO_E_WRITE_TIMEOUT : usb_code(r);
         break;
     }
     *written = sent;
@@ -207,9 +207,9 @@ int32_t usb_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* re
     *received = 0;
     if (link->pending_length > 0) {
         *received = usb_take_pending(link, buffer, capacity);
-        return KAVO_OK;
+        return KAVO_IO_OK;
     }
-    if (!link->has_in) return KAVO_E_IO_READ_FAILED;
+    if (!link->has_in) return KAVO_IO_E_READ_FAILED;
     const int64_t deadline = port_now_ms() + (wait ? st->settings.timeout_ms : 0);
     for (;;) {
         // libusb takes 0 as "no time-out": a poll waits one millisecond.
@@ -221,14 +221,20 @@ int32_t usb_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* re
             link->pending_start = 0;
             link->pending_length = static_cast<uint32_t>(moved);
             *received = usb_take_pending(link, buffer, capacity);
-            return KAVO_OK;
+            return KAVO_IO_OK;
         }
         if (r != 0 && r != LIBUSB_ERROR_TIMEOUT) return usb_code(r);
         // A time-out or an empty packet: nothing yet.
-        if (deadline - port_now_ms() <= 0) return wait ? KAVO_E_IO_READ_TIMEOUT : KAVO_OK;
+        if (deadline - port_now_ms() <= 0) return wait ? KAVO_IO_E_READ_TIMEOUT : KAVO_IO_OK;
     }
 }
 
 }  // namespace
 
-const PortTransport port_usb_transport = {usb_open, usb_close, usb_write, usb_read};
+const PortTransport port_usb_transport = {
+    .name = "usb",
+    .open = usb_open,
+    .close = usb_close,
+    .write = usb_write,
+    .read = usb_read,
+};
