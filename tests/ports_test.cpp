@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -709,6 +711,67 @@ TEST(TcpConnectTest, HostNameFromTheHostsFile)
     EXPECT_EQ(write_bytes(port.get(), "hi"), KAVO_IO_OK);
     EXPECT_TRUE(printer.wait_for_bytes(2, 5000));
     EXPECT_EQ(printer.received(), "hi");
+}
+
+TEST(TcpConnectTest, HostNameThatDoesNotResolve)
+{
+    // No name under .invalid exists: the name servers answer that at once, or never.
+    PortPtr port = make_port("socket://no-such-printer.invalid?timeout=300");
+    ASSERT_TRUE(port);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+    EXPECT_LT(elapsed_ms(start), 3000) << "the lookup must end within the port's time-out";
+    EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+    EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN);
+}
+
+// The time-out bounds the name lookup too. The resolver reads the file that HOSTALIASES names before it asks
+// a name server about a name without dots; a FIFO with no writer holds it there, as an unreachable name
+// server would, until the FIFO is opened for writing.
+TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string fifo = dir.path() + "/aliases";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Lets the lookups that wait on the FIFO go on (to its end); nothing when none waits.
+    const auto release = [&fifo] {
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    };
+    // Should an open wait for the lookup regardless, it is released every 2.5 s: a failure, not a hang.
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool stopped = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stop.wait_for(lock, std::chrono::milliseconds(2500), [&] { return stopped; })) release();
+    });
+    ASSERT_EQ(setenv("HOSTALIASES", fifo.c_str(), 1), 0);
+    PortPtr port = make_port("socket://nosuchprinter:9100?timeout=200");
+    for (int attempt = 0; port && attempt < 2; ++attempt) {  // the second while the first lookup still hangs
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+        const int64_t took = elapsed_ms(start);
+        EXPECT_GE(took, 150) << "the lookup did not wait for the resolver";
+        EXPECT_LT(took, 2500) << "the lookup must end within the port's time-out";
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+    }
+    stop.notify_one();
+    watchdog.join();
+    release();
+    unsetenv("HOSTALIASES");
+
+    // A later open frees the abandoned lookups once they have ended.
+    PrinterDouble printer;
+    const uint16_t tcp_port = printer.start_tcp();
+    ASSERT_NE(tcp_port, 0);
+    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
+    ASSERT_TRUE(reachable);
+    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
 }
 
 // ---- Serial --------------------------------------------------------------------------------------
