@@ -92,6 +92,15 @@ int64_t elapsed_ms(std::chrono::steady_clock::time_point since)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
 }
 
+// A wait that the port's timeout=MS should have ended: at least MS, and far below the default time-out of
+// 3000 ms, so that a port that ignores the setting fails.
+void expect_ended_by_the_setting(std::chrono::steady_clock::time_point since, int64_t setting_ms)
+{
+    const int64_t took = elapsed_ms(since);
+    EXPECT_GE(took, setting_ms - 20) << "ended before the time-out of " << setting_ms << " ms";
+    EXPECT_LT(took, 2000) << "not ended by the time-out of " << setting_ms << " ms";
+}
+
 // A loopback port on which nothing listens (bound, then released).
 uint16_t unused_port()
 {
@@ -626,8 +635,8 @@ TEST_F(TcpPortTest, SilentPeerTimesOut)
     const auto start = std::chrono::steady_clock::now();
     std::string got;
     EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_IO_E_READ_TIMEOUT);
+    expect_ended_by_the_setting(start, 200);
     EXPECT_EQ(got, "");
-    EXPECT_LT(elapsed_ms(start), 10000);
     EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "");
 }
@@ -674,8 +683,8 @@ TEST_F(TcpPortTest, PeerThatStopsReadingTimesTheWriteOut)
     uint32_t written = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(write_bytes(port.get(), job, &written), KAVO_IO_E_WRITE_TIMEOUT);
+    expect_ended_by_the_setting(start, 300);
     EXPECT_LT(written, job.size());
-    EXPECT_LT(elapsed_ms(start), 30000);
 }
 
 TEST(TcpConnectTest, RefusedAndUnansweredConnections)
@@ -696,7 +705,7 @@ TEST(TcpConnectTest, RefusedAndUnansweredConnections)
     ASSERT_TRUE(waiting);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(waiting->open(waiting.get()), KAVO_IO_E_NETWORK_CONNECT);
-    EXPECT_LT(elapsed_ms(start), 10000);
+    expect_ended_by_the_setting(start, 200);
 }
 
 TEST(TcpConnectTest, HostNameFromTheHostsFile)
@@ -720,7 +729,7 @@ TEST(TcpConnectTest, HostNameThatDoesNotResolve)
     ASSERT_TRUE(port);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
-    EXPECT_LT(elapsed_ms(start), 3000) << "the lookup must end within the port's time-out";
+    EXPECT_LT(elapsed_ms(start), 2000) << "the lookup must end within the port's time-out";
     EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
     EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN);
 }
@@ -752,9 +761,7 @@ TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
     for (int attempt = 0; port && attempt < 2; ++attempt) {  // the second while the first lookup still hangs
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
-        const int64_t took = elapsed_ms(start);
-        EXPECT_GE(took, 150) << "the lookup did not wait for the resolver";
-        EXPECT_LT(took, 2500) << "the lookup must end within the port's time-out";
+        expect_ended_by_the_setting(start, 200);
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -856,7 +863,9 @@ TEST(SerialPortTest, SilentAndVanishingPeer)
     IoPort* p = port.get();
     ASSERT_EQ(p->open(p), KAVO_IO_OK);
     std::string got;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_IO_E_READ_TIMEOUT);
+    expect_ended_by_the_setting(start, 200);
     EXPECT_EQ(write_bytes(p, "1234"), KAVO_IO_OK);
     ASSERT_TRUE(printer.wait_for_ended(1, 5000));
     EXPECT_EQ(printer.received(), "1234");
