@@ -15,7 +15,6 @@
 
 #include "fuzz/fuzz_input.h"
 #include "kavo_io.h"
-#include "kavo_printer.h"
 #include "ports/settings.h"
 
 namespace {
@@ -106,18 +105,18 @@ void check_creator(const char* text, int32_t parsed)
     IoPort* port = kUntouched;
     const int32_t r = kavo_io_port_creator(&port, text);
     FUZZ_CHECK(r == parsed);
-    if (r != KAVO_OK) {
+    if (r != KAVO_IO_OK) {
         FUZZ_CHECK(port == kUntouched);
         return;
     }
     FUZZ_CHECK(port != nullptr && port != kUntouched);
     uint8_t byte = 0;
     uint32_t moved = 7;
-    FUZZ_CHECK(port->write(port, &byte, 0, 1, &moved) == KAVO_E_IO_NOT_OPEN && moved == 0);
+    FUZZ_CHECK(port->write(port, &byte, 0, 1, &moved) == KAVO_IO_E_NOT_OPEN && moved == 0);
     moved = 7;
-    FUZZ_CHECK(port->poll_read(port, &byte, 0, 1, &moved) == KAVO_E_IO_NOT_OPEN && moved == 0);
-    FUZZ_CHECK(port->close(port) == KAVO_E_IO_NOT_OPEN);
-    FUZZ_CHECK(kavo_io_port_destroy(port) == KAVO_OK);
+    FUZZ_CHECK(port->poll_read(port, &byte, 0, 1, &moved) == KAVO_IO_E_NOT_OPEN && moved == 0);
+    FUZZ_CHECK(port->close(port) == KAVO_IO_E_NOT_OPEN);
+    FUZZ_CHECK(kavo_io_port_destroy(port) == KAVO_IO_OK);
 }
 
 }  // namespace
@@ -131,13 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PortSettings s;
     std::memset(&s, kSentinel, sizeof s);
     const int32_t r = port_settings_parse(text, &s);
-    FUZZ_CHECK(r == KAVO_OK || r == KAVO_E_IO_INVALID_SETTING || r == KAVO_E_IO_NAME_TOO_LONG ||
-               r == KAVO_E_IO_BAUDRATE || r == KAVO_E_IO_HANDSHAKE || r == KAVO_E_IO_USB_PATH);
-    if (r == KAVO_OK) {
+    FUZZ_CHECK(r == KAVO_IO_OK || r == KAVO_IO_E_INVALID_SETTING || r == KAVO_IO_E_NAME_TOO_LONG ||
+               r == KAVO_IO_E_BAUDRATE || r == KAVO_IO_E_HANDSHAKE || r == KAVO_IO_E_USB_PATH);
+    if (r == KAVO_IO_OK) {
         check_parsed(text, s);
         PortSettings again;
         std::memset(&again, 0, sizeof again);
-        FUZZ_CHECK(port_settings_parse(text, &again) == KAVO_OK && same_record(s, again));
+        FUZZ_CHECK(port_settings_parse(text, &again) == KAVO_IO_OK && same_record(s, again));
     } else {
         FUZZ_CHECK(blank(s));
     }

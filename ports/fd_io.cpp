@@ -63,7 +63,7 @@ int32_t port_fd_write(PortState* st, const uint8_t* data, uint32_t length, uint3
 {
     uint32_t sent = 0;
     int64_t deadline = port_now_ms() + st->settings.timeout_ms;
-    int32_t result = KAVO_OK;
+    int32_t result = KAVO_IO_OK;
     while (sent < length) {
         const size_t chunk = length - sent;
         const ssize_t n = st->fd_is_socket ? send(st->fd, data + sent, chunk, MSG_NOSIGNAL)
@@ -76,12 +76,12 @@ int32_t port_fd_write(PortState* st, const uint8_t* data, uint32_t length, uint3
         if (n < 0 && errno == EINTR) continue;
         if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
             if (!wait_ready(st->fd, POLLOUT, deadline)) {
-                result = KAVO_E_IO_WRITE_TIMEOUT;
+                result = KAVO_IO_E_WRITE_TIMEOUT;
                 break;
             }
             continue;
         }
-        result = KAVO_E_IO_WRITE_FAILED;
+        result = KAVO_IO_E_WRITE_FAILED;
         break;
     }
     *written = sent;
@@ -91,18 +91,18 @@ int32_t port_fd_write(PortState* st, const uint8_t* data, uint32_t length, uint3
 int32_t port_fd_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait)
 {
     *received = 0;
-    if (!st->fd_readable) return KAVO_E_IO_READ_FAILED;
+    if (!st->fd_readable) return KAVO_IO_E_READ_FAILED;
     const int64_t deadline = port_now_ms() + (wait ? st->settings.timeout_ms : 0);
-    const int32_t nothing = wait ? KAVO_E_IO_READ_TIMEOUT : KAVO_OK;
+    const int32_t nothing = wait ? KAVO_IO_E_READ_TIMEOUT : KAVO_IO_OK;
     for (;;) {
         const ssize_t n = read(st->fd, buffer, capacity);
         if (n > 0) {
             *received = static_cast<uint32_t>(n);
-            return KAVO_OK;
+            return KAVO_IO_OK;
         }
-        if (n == 0) return st->eof_is_silence ? nothing : KAVO_E_IO_READ_FAILED;
+        if (n == 0) return st->eof_is_silence ? nothing : KAVO_IO_E_READ_FAILED;
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return KAVO_E_IO_READ_FAILED;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return KAVO_IO_E_READ_FAILED;
         if (!wait_ready(st->fd, POLLIN, deadline)) return nothing;
     }
 }

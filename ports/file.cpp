@@ -20,14 +20,14 @@ int32_t file_open(PortState* st)
         readable = false;
         fd = open(st->settings.path, O_WRONLY | flags);
     }
-    if (fd < 0) return KAVO_E_IO_OPEN_FAILED;
+    if (fd < 0) return KAVO_IO_E_OPEN_FAILED;
     st->fd = fd;
     st->fd_is_socket = false;
     st->fd_readable = readable;
     st->eof_is_silence = true;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 }  // namespace
 
-const PortTransport port_file_transport = {file_open, port_fd_close, port_fd_write, port_fd_read};
+const PortTransport port_file_transport = port_fd_transport("file", file_open);

@@ -42,14 +42,14 @@ static_assert(PORT_KIND_SOCKET == 0 && PORT_KIND_SERIAL == 1 && PORT_KIND_USB ==
 // were overwritten, is refused.
 int32_t port_resolve(IoPort* port, PortState** st, const PortTransport** transport)
 {
-    if (port == nullptr) return KAVO_E_IO_INVALID_HANDLE;
+    if (port == nullptr) return KAVO_IO_E_INVALID_HANDLE;
     PortObject* object = reinterpret_cast<PortObject*>(port);
     bool known = false;
     for (const PortTransport* t : port_transports) known = known || t == port->transport;
-    if (!known || port->transport_state != &object->state) return KAVO_E_IO_INVALID_HANDLE;
+    if (!known || port->transport_state != &object->state) return KAVO_IO_E_INVALID_HANDLE;
     *st = &object->state;
     *transport = static_cast<const PortTransport*>(port->transport);
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 int32_t KAVO_IO_CALL port_op_open(IoPort* port)
@@ -57,10 +57,10 @@ int32_t KAVO_IO_CALL port_op_open(IoPort* port)
     PortState* st;
     const PortTransport* t;
     const int32_t r = port_resolve(port, &st, &t);
-    if (r != KAVO_OK) return r;
-    if (st->is_open) return KAVO_E_IO_ALREADY_OPEN;
+    if (r != KAVO_IO_OK) return r;
+    if (st->is_open) return KAVO_IO_E_ALREADY_OPEN;
     const int32_t opened = t->open(st);
-    st->is_open = opened == KAVO_OK;
+    st->is_open = opened == KAVO_IO_OK;
     return opened;
 }
 
@@ -69,11 +69,11 @@ int32_t KAVO_IO_CALL port_op_close(IoPort* port)
     PortState* st;
     const PortTransport* t;
     const int32_t r = port_resolve(port, &st, &t);
-    if (r != KAVO_OK) return r;
-    if (!st->is_open) return KAVO_E_IO_NOT_OPEN;
+    if (r != KAVO_IO_OK) return r;
+    if (!st->is_open) return KAVO_IO_E_NOT_OPEN;
     t->close(st);
     st->is_open = false;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 int32_t KAVO_IO_CALL port_op_write(IoPort* port, const uint8_t* data, uint32_t flags, uint32_t length,
@@ -83,10 +83,10 @@ int32_t KAVO_IO_CALL port_op_write(IoPort* port, const uint8_t* data, uint32_t f
     PortState* st;
     const PortTransport* t;
     const int32_t r = port_resolve(port, &st, &t);
-    if (r != KAVO_OK) return r;
-    if (flags != 0 || (data == nullptr && length > 0)) return KAVO_E_PARAM;
-    if (!st->is_open) return KAVO_E_IO_NOT_OPEN;
-    if (length == 0) return KAVO_OK;
+    if (r != KAVO_IO_OK) return r;
+    if (flags != 0 || (data == nullptr && length > 0)) return KAVO_IO_E_PARAM;
+    if (!st->is_open) return KAVO_IO_E_NOT_OPEN;
+    if (length == 0) return KAVO_IO_OK;
     uint32_t sent = 0;
     const int32_t result = t->write(st, data, length, &sent);
     if (written != nullptr) *written = sent;
@@ -100,10 +100,10 @@ int32_t port_read_common(IoPort* port, uint8_t* buffer, uint32_t flags, uint32_t
     PortState* st;
     const PortTransport* t;
     const int32_t r = port_resolve(port, &st, &t);
-    if (r != KAVO_OK) return r;
-    if (flags != 0 || received == nullptr || (buffer == nullptr && capacity > 0)) return KAVO_E_PARAM;
-    if (!st->is_open) return KAVO_E_IO_NOT_OPEN;
-    if (capacity == 0) return KAVO_OK;
+    if (r != KAVO_IO_OK) return r;
+    if (flags != 0 || received == nullptr || (buffer == nullptr && capacity > 0)) return KAVO_IO_E_PARAM;
+    if (!st->is_open) return KAVO_IO_E_NOT_OPEN;
+    if (capacity == 0) return KAVO_IO_OK;
     return t->read(st, buffer, capacity, received, wait);
 }
 
@@ -122,12 +122,12 @@ int32_t KAVO_IO_CALL port_op_poll_read(IoPort* port, uint8_t* buffer, uint32_t f
 
 extern "C" KAVO_IO_API int32_t KAVO_IO_CALL kavo_io_port_creator(IoPort** out, const char* settings)
 {
-    if (out == nullptr) return KAVO_E_PARAM;
+    if (out == nullptr) return KAVO_IO_E_PARAM;
     PortSettings parsed;
     const int32_t r = port_settings_parse(settings, &parsed);
-    if (r != KAVO_OK) return r;
+    if (r != KAVO_IO_OK) return r;
     PortObject* object = static_cast<PortObject*>(kavo_alloc_zeroed(sizeof(PortObject)));
-    if (object == nullptr) return KAVO_E_NO_MEMORY;
+    if (object == nullptr) return KAVO_IO_E_NO_MEMORY;
     object->state.settings = parsed;
     object->state.fd = -1;
     IoPort& record = object->record;
@@ -139,7 +139,7 @@ extern "C" KAVO_IO_API int32_t KAVO_IO_CALL kavo_io_port_creator(IoPort** out, c
     record.read = port_op_read;
     record.poll_read = port_op_poll_read;
     *out = &record;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 extern "C" KAVO_IO_API int32_t KAVO_IO_CALL kavo_io_port_destroy(IoPort* port)
@@ -147,8 +147,8 @@ extern "C" KAVO_IO_API int32_t KAVO_IO_CALL kavo_io_port_destroy(IoPort* port)
     PortState* st;
     const PortTransport* t;
     const int32_t r = port_resolve(port, &st, &t);
-    if (r != KAVO_OK) return r;
+    if (r != KAVO_IO_OK) return r;
     if (st->is_open) t->close(st);
     kavo_free(reinterpret_cast<PortObject*>(port));
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }

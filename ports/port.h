@@ -5,14 +5,13 @@
 //   close      the port is open; releases everything open took
 //   write      the port is open, length > 0; sends every byte or fails, *written the bytes that went out
 //   read       the port is open, capacity > 0; wait: up to the time-out for the first byte (else
-//              KAVO_E_IO_READ_TIMEOUT), no wait: at once, possibly 0 bytes; then what has arrived
+//              KAVO_IO_E_READ_TIMEOUT), no wait: at once, possibly 0 bytes; then what has arrived
 #ifndef KAVO_PORTS_PORT_H
 #define KAVO_PORTS_PORT_H
 
 #include <cstdint>
 
 #include "kavo_io.h"
-#include "kavo_printer.h"
 #include "settings.h"
 
 struct UsbLink;
@@ -30,6 +29,7 @@ struct PortState {
 };
 
 struct PortTransport {
+    const char* name;  // the transport's name ("socket", "serial", "usb", "file"), for diagnostics
     int32_t (*open)(PortState* st);
     void (*close)(PortState* st);
     int32_t (*write)(PortState* st, const uint8_t* data, uint32_t length, uint32_t* written);
@@ -47,6 +47,13 @@ extern const PortTransport port_file_transport;
 int32_t port_fd_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t* written);
 int32_t port_fd_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait);
 void port_fd_close(PortState* st);
+
+// The table of a descriptor transport: its own open, the shared close, write and read.
+constexpr PortTransport port_fd_transport(const char* name, int32_t (*open)(PortState* st))
+{
+    return PortTransport{
+        .name = name, .open = open, .close = port_fd_close, .write = port_fd_write, .read = port_fd_read};
+}
 
 // Milliseconds of a monotonic clock.
 int64_t port_now_ms();

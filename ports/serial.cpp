@@ -13,7 +13,7 @@ namespace {
 int32_t serial_configure(int fd, const PortSettings& s)
 {
     termios t;
-    if (tcgetattr(fd, &t) != 0) return KAVO_E_IO_GET_ATTRIBUTES;
+    if (tcgetattr(fd, &t) != 0) return KAVO_IO_E_GET_ATTRIBUTES;
     cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
@@ -34,20 +34,20 @@ int32_t serial_configure(int fd, const PortSettings& s)
     uint32_t code = 0;
     if (!port_baud_code(s.baud, &code) || cfsetispeed(&t, static_cast<speed_t>(code)) != 0 ||
         cfsetospeed(&t, static_cast<speed_t>(code)) != 0) {
-        return KAVO_E_IO_BAUDRATE;
+        return KAVO_IO_E_BAUDRATE;
     }
-    if (tcsetattr(fd, TCSANOW, &t) != 0) return KAVO_E_IO_SET_ATTRIBUTES;
+    if (tcsetattr(fd, TCSANOW, &t) != 0) return KAVO_IO_E_SET_ATTRIBUTES;
     // Bytes that came in before the port was opened belong to nobody's request.
     tcflush(fd, TCIFLUSH);
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 int32_t serial_open(PortState* st)
 {
     const int fd = open(st->settings.path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return KAVO_E_IO_OPEN_FAILED;
+    if (fd < 0) return KAVO_IO_E_OPEN_FAILED;
     const int32_t r = serial_configure(fd, st->settings);
-    if (r != KAVO_OK) {
+    if (r != KAVO_IO_OK) {
         close(fd);
         return r;
     }
@@ -55,9 +55,9 @@ int32_t serial_open(PortState* st)
     st->fd_is_socket = false;
     st->fd_readable = true;
     st->eof_is_silence = false;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 }  // namespace
 
-const PortTransport port_serial_transport = {serial_open, port_fd_close, port_fd_write, port_fd_read};
+const PortTransport port_serial_transport = port_fd_transport("serial", serial_open);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "kavo_printer.h"
+#include "kavo_io.h"
 
 #if !defined(_WIN32)
 #include <termios.h>
@@ -153,31 +153,31 @@ int32_t unescape(Span s, char* dst, uint32_t max)
     for (const char* p = s.begin; p != s.end; ++p) {
         char c = *p;
         if (c == '%') {
-            if (s.end - p < 3) return KAVO_E_IO_INVALID_SETTING;
+            if (s.end - p < 3) return KAVO_IO_E_INVALID_SETTING;
             const int high = hex_value(p[1]);
             const int low = hex_value(p[2]);
-            if (high < 0 || low < 0 || (high == 0 && low == 0)) return KAVO_E_IO_INVALID_SETTING;
+            if (high < 0 || low < 0 || (high == 0 && low == 0)) return KAVO_IO_E_INVALID_SETTING;
             c = static_cast<char>(high * 16 + low);
             p += 2;
         }
-        if (n == max) return KAVO_E_IO_NAME_TOO_LONG;
+        if (n == max) return KAVO_IO_E_NAME_TOO_LONG;
         dst[n++] = c;
     }
-    if (n == 0) return KAVO_E_IO_INVALID_SETTING;
+    if (n == 0) return KAVO_IO_E_INVALID_SETTING;
     dst[n] = '\0';
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 // "//" [HOST] [":" PORT] of socket:// and tcp://.
 int32_t parse_socket(Span body, PortSettings* s)
 {
-    if (!starts_with(body, "//")) return KAVO_E_IO_INVALID_SETTING;
+    if (!starts_with(body, "//")) return KAVO_IO_E_INVALID_SETTING;
     const char* p = body.begin + 2;
     Span host{p, p};
     bool literal = false;
     if (p != body.end && *p == '[') {
         const char* close = static_cast<const char*>(std::memchr(p, ']', static_cast<size_t>(body.end - p)));
-        if (close == nullptr) return KAVO_E_IO_INVALID_SETTING;
+        if (close == nullptr) return KAVO_IO_E_INVALID_SETTING;
         host = Span{p + 1, close};
         literal = true;
         p = close + 1;
@@ -185,30 +185,30 @@ int32_t parse_socket(Span body, PortSettings* s)
         while (p != body.end && *p != ':') ++p;
         host.end = p;
     }
-    if (host.empty()) return KAVO_E_IO_INVALID_SETTING;
-    if (host.size() > PORT_HOST_MAX) return KAVO_E_IO_NAME_TOO_LONG;
+    if (host.empty()) return KAVO_IO_E_INVALID_SETTING;
+    if (host.size() > PORT_HOST_MAX) return KAVO_IO_E_NAME_TOO_LONG;
     for (const char* c = host.begin; c != host.end; ++c) {
         const bool ok = literal ? (hex_value(*c) >= 0 || *c == ':' || *c == '.')
                                 : ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
                                    *c == '-' || *c == '.' || *c == '_');
-        if (!ok) return KAVO_E_IO_INVALID_SETTING;
+        if (!ok) return KAVO_IO_E_INVALID_SETTING;
     }
     uint32_t port = PORT_DEFAULT_TCP_PORT;
     if (p != body.end) {
-        if (*p != ':') return KAVO_E_IO_INVALID_SETTING;
-        if (!parse_number(Span{p + 1, body.end}, 65535, &port) || port == 0) return KAVO_E_IO_INVALID_SETTING;
+        if (*p != ':') return KAVO_IO_E_INVALID_SETTING;
+        if (!parse_number(Span{p + 1, body.end}, 65535, &port) || port == 0) return KAVO_IO_E_INVALID_SETTING;
     }
     std::memcpy(s->host, host.begin, host.size());
     s->host[host.size()] = '\0';
     s->tcp_port = static_cast<uint16_t>(port);
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 // The DEVICE or PATH of serial: and file:. "///x" is the URI form of "/x"; any other authority is refused.
 int32_t parse_path(Span body, PortSettings* s)
 {
     if (starts_with(body, "//")) {
-        if (!starts_with(body, "///")) return KAVO_E_IO_INVALID_SETTING;
+        if (!starts_with(body, "///")) return KAVO_IO_E_INVALID_SETTING;
         body.begin += 2;
     }
     return unescape(body, s->path, PORT_PATH_MAX);
@@ -217,31 +217,31 @@ int32_t parse_path(Span body, PortSettings* s)
 // Empty (the first printer-class device) or "//VVVV:PPPP".
 int32_t parse_usb(Span body, PortSettings* s)
 {
-    if (body.empty()) return KAVO_OK;
-    if (!starts_with(body, "//") || body.size() != 11 || body.begin[6] != ':') return KAVO_E_IO_USB_PATH;
+    if (body.empty()) return KAVO_IO_OK;
+    if (!starts_with(body, "//") || body.size() != 11 || body.begin[6] != ':') return KAVO_IO_E_USB_PATH;
     if (!parse_hex4(Span{body.begin + 2, body.begin + 6}, &s->usb_vendor) ||
         !parse_hex4(Span{body.begin + 7, body.end}, &s->usb_product)) {
-        return KAVO_E_IO_USB_PATH;
+        return KAVO_IO_E_USB_PATH;
     }
     s->usb_has_ids = true;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 int32_t option_timeout(Span v, PortSettings* s)
 {
     uint32_t ms = 0;
-    if (!parse_number(v, PORT_MAX_TIMEOUT_MS, &ms) || ms == 0) return KAVO_E_IO_INVALID_SETTING;
+    if (!parse_number(v, PORT_MAX_TIMEOUT_MS, &ms) || ms == 0) return KAVO_IO_E_INVALID_SETTING;
     s->timeout_ms = ms;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 int32_t option_baud(Span v, PortSettings* s)
 {
     uint32_t rate = 0;
     uint32_t code = 0;
-    if (!parse_number(v, UINT32_MAX, &rate) || !port_baud_code(rate, &code)) return KAVO_E_IO_BAUDRATE;
+    if (!parse_number(v, UINT32_MAX, &rate) || !port_baud_code(rate, &code)) return KAVO_IO_E_BAUDRATE;
     s->baud = rate;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 // A keyword option: `v` must be one of the words, which gives its value.
@@ -257,7 +257,7 @@ int32_t choose(Span v, std::initializer_list<Choice<T>> choices, T* field, int32
     for (const Choice<T>& c : choices) {
         if (span_is(v, c.word)) {
             *field = c.value;
-            return KAVO_OK;
+            return KAVO_IO_OK;
         }
     }
     return refusal;
@@ -265,24 +265,24 @@ int32_t choose(Span v, std::initializer_list<Choice<T>> choices, T* field, int32
 
 int32_t option_bits(Span v, PortSettings* s)
 {
-    return choose<uint8_t>(v, {{"7", 7}, {"8", 8}}, &s->data_bits, KAVO_E_IO_INVALID_SETTING);
+    return choose<uint8_t>(v, {{"7", 7}, {"8", 8}}, &s->data_bits, KAVO_IO_E_INVALID_SETTING);
 }
 
 int32_t option_parity(Span v, PortSettings* s)
 {
     return choose(v, {{"none", PORT_PARITY_NONE}, {"even", PORT_PARITY_EVEN}, {"odd", PORT_PARITY_ODD}}, &s->parity,
-                  KAVO_E_IO_INVALID_SETTING);
+                  KAVO_IO_E_INVALID_SETTING);
 }
 
 int32_t option_stop(Span v, PortSettings* s)
 {
-    return choose<uint8_t>(v, {{"1", 1}, {"2", 2}}, &s->stop_bits, KAVO_E_IO_INVALID_SETTING);
+    return choose<uint8_t>(v, {{"1", 1}, {"2", 2}}, &s->stop_bits, KAVO_IO_E_INVALID_SETTING);
 }
 
 int32_t option_flow(Span v, PortSettings* s)
 {
     return choose(v, {{"none", PORT_FLOW_NONE}, {"rtscts", PORT_FLOW_RTSCTS}, {"xonxoff", PORT_FLOW_XONXOFF}},
-                  &s->flow, KAVO_E_IO_HANDSHAKE);
+                  &s->flow, KAVO_IO_E_HANDSHAKE);
 }
 
 int32_t option_serial(Span v, PortSettings* s) { return unescape(v, s->usb_serial, PORT_USB_SERIAL_MAX); }
@@ -317,17 +317,17 @@ int32_t parse_options(Span text, PortSettings* s)
         const char* item_end = p;
         while (item_end != text.end && *item_end != '+' && *item_end != '&') ++item_end;
         const char* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(item_end - p)));
-        if (eq == nullptr) return KAVO_E_IO_INVALID_SETTING;
+        if (eq == nullptr) return KAVO_IO_E_INVALID_SETTING;
         const Span name{p, eq};
         size_t i = 0;
         while (i < PORT_OPTION_COUNT && !span_is(name, port_options[i].name)) ++i;
         if (i == PORT_OPTION_COUNT || (port_options[i].kinds & kind_bit(s->kind)) == 0 || seen[i]) {
-            return KAVO_E_IO_INVALID_SETTING;
+            return KAVO_IO_E_INVALID_SETTING;
         }
         seen[i] = true;
         const int32_t r = port_options[i].apply(Span{eq + 1, item_end}, s);
-        if (r != KAVO_OK) return r;
-        if (item_end == text.end) return KAVO_OK;
+        if (r != KAVO_IO_OK) return r;
+        if (item_end == text.end) return KAVO_IO_OK;
         p = item_end + 1;
     }
 }
@@ -347,17 +347,17 @@ bool port_baud_code(uint32_t baud, uint32_t* code)
 
 int32_t port_settings_parse(const char* text, PortSettings* out)
 {
-    if (text == nullptr || out == nullptr) return KAVO_E_IO_INVALID_SETTING;
+    if (text == nullptr || out == nullptr) return KAVO_IO_E_INVALID_SETTING;
     const size_t length = strnlen(text, PORT_SETTINGS_MAX + 1);
-    if (length > PORT_SETTINGS_MAX) return KAVO_E_IO_NAME_TOO_LONG;
+    if (length > PORT_SETTINGS_MAX) return KAVO_IO_E_NAME_TOO_LONG;
     const Span all{text, text + length};
     // Blanks and control bytes go as %XX escapes, as in any URI.
     for (const char* p = all.begin; p != all.end; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c <= 0x20 || c == 0x7F) return KAVO_E_IO_INVALID_SETTING;
+        if (c <= 0x20 || c == 0x7F) return KAVO_IO_E_INVALID_SETTING;
     }
     const char* colon = static_cast<const char*>(std::memchr(text, ':', length));
-    if (colon == nullptr) return KAVO_E_IO_INVALID_SETTING;
+    if (colon == nullptr) return KAVO_IO_E_INVALID_SETTING;
     const Span scheme{text, colon};
     const char* question = static_cast<const char*>(std::memchr(colon, '?', static_cast<size_t>(all.end - colon)));
     const Span body{colon + 1, question != nullptr ? question : all.end};
@@ -385,10 +385,10 @@ int32_t port_settings_parse(const char* text, PortSettings* out)
         s.kind = PORT_KIND_USB;
         r = parse_usb(body, &s);
     } else {
-        return KAVO_E_IO_INVALID_SETTING;
+        return KAVO_IO_E_INVALID_SETTING;
     }
-    if (r == KAVO_OK && question != nullptr) r = parse_options(Span{question + 1, all.end}, &s);
-    if (r != KAVO_OK) return r;
+    if (r == KAVO_IO_OK && question != nullptr) r = parse_options(Span{question + 1, all.end}, &s);
+    if (r != KAVO_IO_OK) return r;
     *out = s;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }

@@ -50,11 +50,11 @@ struct PortSettings {
     char usb_serial[PORT_USB_SERIAL_MAX + 1];  // empty: any serial number
 };
 
-// Parses `text` into *out. KAVO_OK, or a KAVO_E_IO_* code with *out untouched:
-// KAVO_E_IO_INVALID_SETTING for a malformed string, an unknown scheme or option or a bad value,
-// KAVO_E_IO_NAME_TOO_LONG for a host, path, serial number or string over its limit,
-// KAVO_E_IO_BAUDRATE for a baud rate the serial line lacks, KAVO_E_IO_HANDSHAKE for an unknown flow control,
-// KAVO_E_IO_USB_PATH for a malformed vendor and product id. A pure function: no allocation, no I/O.
+// Parses `text` into *out. KAVO_IO_OK, or a KAVO_IO_E_* code with *out untouched:
+// KAVO_IO_E_INVALID_SETTING for a malformed string, an unknown scheme or option or a bad value,
+// KAVO_IO_E_NAME_TOO_LONG for a host, path, serial number or string over its limit,
+// KAVO_IO_E_BAUDRATE for a baud rate the serial line lacks, KAVO_IO_E_HANDSHAKE for an unknown flow control,
+// KAVO_IO_E_USB_PATH for a malformed vendor and product id. A pure function: no allocation, no I/O.
 int32_t port_settings_parse(const char* text, PortSettings* out);
 
 // The serial line's speed code for a baud rate that port_settings_parse accepts; false for any other rate.

@@ -2,18 +2,48 @@
 // "usb:" takes the first device with a printer-class interface; a vendor and product id take the first
 // matching device (with the given serial number), using its printer-class interface or, for devices that
 // present the printer under a vendor class, its first interface with a bulk OUT endpoint.
-// libusb failures give -1100 plus libusb's code.
-#include <libusb.h>
+// libusb failures give -1100 plus libusb's code. Every libusb call goes through the table of usb.h.
+#include "usb.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "../platform/alloc.h"
 #include "port.h"
 
+const PortUsbApi port_usb_libusb = {
+    .init = libusb_init,
+    .exit = libusb_exit,
+    .get_device_list = libusb_get_device_list,
+    .free_device_list = libusb_free_device_list,
+    .get_device_descriptor = libusb_get_device_descriptor,
+    .get_active_config_descriptor = libusb_get_active_config_descriptor,
+    .get_config_descriptor = libusb_get_config_descriptor,
+    .free_config_descriptor = libusb_free_config_descriptor,
+    .open = libusb_open,
+    .close = libusb_close,
+    .get_string_descriptor_ascii = libusb_get_string_descriptor_ascii,
+    .set_auto_detach_kernel_driver = libusb_set_auto_detach_kernel_driver,
+    .claim_interface = libusb_claim_interface,
+    .set_interface_alt_setting = libusb_set_interface_alt_setting,
+    .release_interface = libusb_release_interface,
+    .bulk_transfer = libusb_bulk_transfer,
+};
+
+namespace {
+std::atomic<const PortUsbApi*> usb_api{&port_usb_libusb};
+}  // namespace
+
+const PortUsbApi* port_usb_use_api(const PortUsbApi* api)
+{
+    return usb_api.exchange(api != nullptr ? api : &port_usb_libusb);
+}
+
 // A multiple of every bulk packet size (64, 512, 1024): an IN transfer of this size never overflows.
 constexpr uint32_t USB_CHUNK = 4096;
 
 struct UsbLink {
+    const PortUsbApi* api;  // the table the port was opened with
     libusb_context* context;
     libusb_device_handle* handle;
     int interface_number;
@@ -38,8 +68,8 @@ struct UsbTarget {
 
 int32_t usb_code(int r)
 {
-    if (r <= 0 && r >= LIBUSB_ERROR_NOT_SUPPORTED) return KAVO_E_USB_SUCCESS + r;
-    return KAVO_E_USB_OTHER;
+    if (r <= 0 && r >= LIBUSB_ERROR_NOT_SUPPORTED) return KAVO_IO_E_LIBUSB_BASE + r;
+    return KAVO_IO_E_LIBUSB_OTHER;
 }
 
 // The first interface setting of the wanted class (any class when any_class) with a bulk OUT endpoint.
@@ -72,61 +102,63 @@ bool usb_find_interface(const libusb_config_descriptor* config, bool any_class, 
     return false;
 }
 
-bool usb_device_interface(libusb_device* device, bool by_ids, UsbTarget* target)
+// The interface to use: printer class first; for a device named by its ids, else any class. An unconfigured
+// device has no active configuration: its first one is taken.
+bool usb_device_interface(const PortUsbApi& api, libusb_device* device, bool by_ids, UsbTarget* target)
 {
     libusb_config_descriptor* config = nullptr;
-    if (libusb_get_active_config_descriptor(device, &config) != 0 &&
-        libusb_get_config_descriptor(device, 0, &config) != 0) {
+    if (api.get_active_config_descriptor(device, &config) != 0 && api.get_config_descriptor(device, 0, &config) != 0) {
         return false;
     }
     const bool found =
         usb_find_interface(config, false, target) || (by_ids && usb_find_interface(config, true, target));
-    libusb_free_config_descriptor(config);
+    api.free_config_descriptor(config);
     return found;
 }
 
-bool usb_serial_matches(libusb_device_handle* handle, uint8_t index, const char* wanted)
+bool usb_serial_matches(const PortUsbApi& api, libusb_device_handle* handle, uint8_t index, const char* wanted)
 {
     if (index == 0) return false;
     unsigned char text[256];
-    const int n = libusb_get_string_descriptor_ascii(handle, index, text, sizeof text - 1);
+    const int n = api.get_string_descriptor_ascii(handle, index, text, sizeof text - 1);
     if (n < 0) return false;
     text[n] = '\0';
     return std::strcmp(reinterpret_cast<const char*>(text), wanted) == 0;
 }
 
-// Opens and claims the device that the settings name. KAVO_E_IO_USB_NOT_FOUND when none matches; the
+// Opens and claims the device that the settings name. KAVO_IO_E_USB_NOT_FOUND when none matches; the
 // libusb code of the last failure when a matching device could not be opened or claimed.
 int32_t usb_claim(UsbLink* link, const PortSettings& s)
 {
+    const PortUsbApi& api = *link->api;
     libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(link->context, &list);
+    const ssize_t count = api.get_device_list(link->context, &list);
     if (count < 0) return usb_code(static_cast<int>(count));
-    int32_t result = KAVO_E_IO_USB_NOT_FOUND;
+    int32_t result = KAVO_IO_E_USB_NOT_FOUND;
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor dd;
-        if (libusb_get_device_descriptor(list[i], &dd) != 0) continue;
+        if (api.get_device_descriptor(list[i], &dd) != 0) continue;
         if (s.usb_has_ids && (dd.idVendor != s.usb_vendor || dd.idProduct != s.usb_product)) continue;
         UsbTarget t;
-        if (!usb_device_interface(list[i], s.usb_has_ids, &t)) continue;
+        if (!usb_device_interface(api, list[i], s.usb_has_ids, &t)) continue;
         libusb_device_handle* handle = nullptr;
-        int r = libusb_open(list[i], &handle);
+        int r = api.open(list[i], &handle);
         if (r != 0) {
             result = usb_code(r);
             continue;
         }
-        if (s.usb_serial[0] != '\0' && !usb_serial_matches(handle, dd.iSerialNumber, s.usb_serial)) {
-            libusb_close(handle);
+        if (s.usb_serial[0] != '\0' && !usb_serial_matches(api, handle, dd.iSerialNumber, s.usb_serial)) {
+            api.close(handle);
             continue;
         }
-        libusb_set_auto_detach_kernel_driver(handle, 1);  // not every platform can; claiming tells
-        r = libusb_claim_interface(handle, t.interface_number);
+        api.set_auto_detach_kernel_driver(handle, 1);  // not every platform can; claiming tells
+        r = api.claim_interface(handle, t.interface_number);
         if (r == 0 && t.alt_setting != 0) {
-            r = libusb_set_interface_alt_setting(handle, t.interface_number, t.alt_setting);
-            if (r != 0) libusb_release_interface(handle, t.interface_number);
+            r = api.set_interface_alt_setting(handle, t.interface_number, t.alt_setting);
+            if (r != 0) api.release_interface(handle, t.interface_number);
         }
         if (r != 0) {
-            libusb_close(handle);
+            api.close(handle);
             result = usb_code(r);
             continue;
         }
@@ -135,39 +167,41 @@ int32_t usb_claim(UsbLink* link, const PortSettings& s)
         link->endpoint_out = t.endpoint_out;
         link->endpoint_in = t.endpoint_in;
         link->has_in = t.has_in;
-        result = KAVO_OK;
+        result = KAVO_IO_OK;
         break;
     }
-    libusb_free_device_list(list, 1);
+    api.free_device_list(list, 1);
     return result;
 }
 
 int32_t usb_open(PortState* st)
 {
     UsbLink* link = static_cast<UsbLink*>(kavo_alloc_zeroed(sizeof(UsbLink)));
-    if (link == nullptr) return KAVO_E_NO_MEMORY;
-    int r = libusb_init(&link->context);
+    if (link == nullptr) return KAVO_IO_E_NO_MEMORY;
+    link->api = usb_api.load();
+    const int r = link->api->init(&link->context);
     if (r != 0) {
         kavo_free(link);
         return usb_code(r);
     }
     const int32_t result = usb_claim(link, st->settings);
-    if (result != KAVO_OK) {
-        libusb_exit(link->context);
+    if (result != KAVO_IO_OK) {
+        link->api->exit(link->context);
         kavo_free(link);
         return result;
     }
     st->usb = link;
-    return KAVO_OK;
+    return KAVO_IO_OK;
 }
 
 void usb_close(PortState* st)
 {
     UsbLink* link = st->usb;
     if (link == nullptr) return;
-    libusb_release_interface(link->handle, link->interface_number);
-    libusb_close(link->handle);
-    libusb_exit(link->context);
+    const PortUsbApi& api = *link->api;
+    api.release_interface(link->handle, link->interface_number);  // fails harmlessly for an unplugged device
+    api.close(link->handle);
+    api.exit(link->context);
     kavo_free(link);
     st->usb = nullptr;
 }
@@ -176,16 +210,27 @@ int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t*
 {
     UsbLink* link = st->usb;
     uint32_t sent = 0;
-    int32_t result = KAVO_OK;
-    // In pieces, so that the time-out runs from the last progress, as on the other transports.
+    int32_t result = KAVO_IO_OK;
+    // In pieces, each given the time left until the deadline, which every byte that goes out moves on: the
+    // write times out after the time-out without progress, as on the other transports, also when the
+    // device keeps completing transfers that move nothing.
+    int64_t deadline = port_now_ms() + st->settings.timeout_ms;
     while (sent < length) {
+        const int64_t left = deadline - port_now_ms();
+        if (left <= 0) {
+            result = KAVO_IO_E_WRITE_TIMEOUT;
+            break;
+        }
         const uint32_t piece = length - sent < 16 * USB_CHUNK ? length - sent : 16 * USB_CHUNK;
         int moved = 0;
-        const int r = libusb_bulk_transfer(link->handle, link->endpoint_out, const_cast<uint8_t*>(data + sent),
-                                           static_cast<int>(piece), &moved, st->settings.timeout_ms);
-        if (moved > 0) sent += static_cast<uint32_t>(moved);
-        if (r == 0 || (r == LIBUSB_ERROR_TIMEOUT && moved > 0)) continue;
-        result = r == LIBUSB_ERROR_TIMEOUT ? KAVO_E_IO_WRITE_TIMEOUT : usb_code(r);
+        const int r = link->api->bulk_transfer(link->handle, link->endpoint_out, const_cast<uint8_t*>(data + sent),
+                                               static_cast<int>(piece), &moved, static_cast<unsigned int>(left));
+        if (moved > 0) {
+            sent += static_cast<uint32_t>(moved);
+            deadline = port_now_ms() + st->settings.timeout_ms;
+        }
+        if (r == 0 || r == LIBUSB_ERROR_TIMEOUT) continue;
+        result = usb_code(r);
         break;
     }
     *written = sent;
@@ -207,28 +252,34 @@ int32_t usb_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* re
     *received = 0;
     if (link->pending_length > 0) {
         *received = usb_take_pending(link, buffer, capacity);
-        return KAVO_OK;
+        return KAVO_IO_OK;
     }
-    if (!link->has_in) return KAVO_E_IO_READ_FAILED;
+    if (!link->has_in) return KAVO_IO_E_READ_FAILED;
     const int64_t deadline = port_now_ms() + (wait ? st->settings.timeout_ms : 0);
     for (;;) {
         // libusb takes 0 as "no time-out": a poll waits one millisecond.
         const int64_t left = deadline - port_now_ms();
         const unsigned int ms = left > 1 ? static_cast<unsigned int>(left) : 1;
         int moved = 0;
-        const int r = libusb_bulk_transfer(link->handle, link->endpoint_in, link->pending, USB_CHUNK, &moved, ms);
+        const int r = link->api->bulk_transfer(link->handle, link->endpoint_in, link->pending, USB_CHUNK, &moved, ms);
         if (moved > 0) {
             link->pending_start = 0;
             link->pending_length = static_cast<uint32_t>(moved);
             *received = usb_take_pending(link, buffer, capacity);
-            return KAVO_OK;
+            return KAVO_IO_OK;
         }
         if (r != 0 && r != LIBUSB_ERROR_TIMEOUT) return usb_code(r);
         // A time-out or an empty packet: nothing yet.
-        if (deadline - port_now_ms() <= 0) return wait ? KAVO_E_IO_READ_TIMEOUT : KAVO_OK;
+        if (deadline - port_now_ms() <= 0) return wait ? KAVO_IO_E_READ_TIMEOUT : KAVO_IO_OK;
     }
 }
 
 }  // namespace
 
-const PortTransport port_usb_transport = {usb_open, usb_close, usb_write, usb_read};
+const PortTransport port_usb_transport = {
+    .name = "usb",
+    .open = usb_open,
+    .close = usb_close,
+    .write = usb_write,
+    .read = usb_read,
+};

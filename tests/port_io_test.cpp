@@ -269,13 +269,17 @@ TEST_F(TcpIo, SilentPrinterTimesOutInBoundedTime)
     ASSERT_EQ(send("\x10\x04\x01"), KAVO_OK);
     uint8_t buffer[32];
     uint32_t count = 5;
-    const auto start = std::chrono::steady_clock::now();
+    auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(MolReadDataEOF(h_, buffer, 0, 32, 0, 0, &count), KAVO_E_IO_READ_TIMEOUT);
+    // Eleven polls with their 20 ms sleeps: the polls themselves return at once, not after the time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_EQ(count, 0u);
+    start = std::chrono::steady_clock::now();
     EXPECT_EQ(MolReadData(h_, buffer, 32, &count), KAVO_E_IO_READ_TIMEOUT);
+    // One read, ended by the port's timeout=300, far below the default of 3000 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(280));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_EQ(count, 0u);
-    // Eleven polls with their sleeps and one read time-out; far below this.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(TcpIo, PrinterClosingMidWriteLosesNothingFromTheJobBuffer)

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "kavo_printer.h"
 #include "printer_double/printer_double.h"
 
+#include "ports/port.h"
 #include "ports/settings.h"
 
 using namespace std::string_literals;
@@ -32,7 +35,7 @@ namespace {
 // ---- Helpers -------------------------------------------------------------------------------------
 
 struct PortDeleter {
-    void operator()(IoPort* port) const { EXPECT_EQ(kavo_io_port_destroy(port), KAVO_OK); }
+    void operator()(IoPort* port) const { EXPECT_EQ(kavo_io_port_destroy(port), KAVO_IO_OK); }
 };
 using PortPtr = std::unique_ptr<IoPort, PortDeleter>;
 
@@ -40,8 +43,8 @@ PortPtr make_port(const std::string& settings)
 {
     IoPort* port = nullptr;
     const int32_t r = kavo_io_port_creator(&port, settings.c_str());
-    EXPECT_EQ(r, KAVO_OK) << settings;
-    return PortPtr(r == KAVO_OK ? port : nullptr);
+    EXPECT_EQ(r, KAVO_IO_OK) << settings;
+    return PortPtr(r == KAVO_IO_OK ? port : nullptr);
 }
 
 std::string socket_settings(uint16_t port, const std::string& options = "")
@@ -77,7 +80,7 @@ std::string poll_until(IoPort* port, size_t n)
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (all.size() < n && std::chrono::steady_clock::now() < limit) {
         std::string part;
-        EXPECT_EQ(read_bytes(port, port->poll_read, 64, &part), KAVO_OK);
+        EXPECT_EQ(read_bytes(port, port->poll_read, 64, &part), KAVO_IO_OK);
         all += part;
         if (part.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -87,6 +90,15 @@ std::string poll_until(IoPort* port, size_t n)
 int64_t elapsed_ms(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A wait that the port's timeout=MS should have ended: at least MS, and far below the default time-out of
+// 3000 ms, so that a port that ignores the setting fails.
+void expect_ended_by_the_setting(std::chrono::steady_clock::time_point since, int64_t setting_ms)
+{
+    const int64_t took = elapsed_ms(since);
+    EXPECT_GE(took, setting_ms - 20) << "ended before the time-out of " << setting_ms << " ms";
+    EXPECT_LT(took, 2000) << "not ended by the time-out of " << setting_ms << " ms";
 }
 
 // A loopback port on which nothing listens (bound, then released).
@@ -137,7 +149,7 @@ PortSettings parse_ok(const std::string& text)
 {
     PortSettings s;
     std::memset(&s, 0x5A, sizeof s);
-    EXPECT_EQ(port_settings_parse(text.c_str(), &s), KAVO_OK) << text;
+    EXPECT_EQ(port_settings_parse(text.c_str(), &s), KAVO_IO_OK) << text;
     return s;
 }
 
@@ -275,7 +287,7 @@ void expect_refused(const Refused& c)
 
 TEST(PortSettingsTest, RefusedStrings)
 {
-    const int32_t bad = KAVO_E_IO_INVALID_SETTING;
+    const int32_t bad = KAVO_IO_E_INVALID_SETTING;
     const Refused cases[] = {
         // scheme
         {"", bad},
@@ -324,15 +336,15 @@ TEST(PortSettingsTest, RefusedStrings)
         {"serial:", bad},
         {"serial:?baud=9600", bad},
         {"serial://host/dev/x", bad},
-        {"serial:/dev/x?baud=9601", KAVO_E_IO_BAUDRATE},
-        {"serial:/dev/x?baud=0", KAVO_E_IO_BAUDRATE},
-        {"serial:/dev/x?baud=", KAVO_E_IO_BAUDRATE},
-        {"serial:/dev/x?baud=fast", KAVO_E_IO_BAUDRATE},
-        {"serial:/dev/x?baud=4294967296", KAVO_E_IO_BAUDRATE},
-        {"serial:/dev/x?baud=-9600", KAVO_E_IO_BAUDRATE},
-        {"serial:/dev/x?flow=dtrdsr", KAVO_E_IO_HANDSHAKE},
-        {"serial:/dev/x?flow=", KAVO_E_IO_HANDSHAKE},
-        {"serial:/dev/x?flow=RTSCTS", KAVO_E_IO_HANDSHAKE},
+        {"serial:/dev/x?baud=9601", KAVO_IO_E_BAUDRATE},
+        {"serial:/dev/x?baud=0", KAVO_IO_E_BAUDRATE},
+        {"serial:/dev/x?baud=", KAVO_IO_E_BAUDRATE},
+        {"serial:/dev/x?baud=fast", KAVO_IO_E_BAUDRATE},
+        {"serial:/dev/x?baud=4294967296", KAVO_IO_E_BAUDRATE},
+        {"serial:/dev/x?baud=-9600", KAVO_IO_E_BAUDRATE},
+        {"serial:/dev/x?flow=dtrdsr", KAVO_IO_E_HANDSHAKE},
+        {"serial:/dev/x?flow=", KAVO_IO_E_HANDSHAKE},
+        {"serial:/dev/x?flow=RTSCTS", KAVO_IO_E_HANDSHAKE},
         {"serial:/dev/x?bits=9", bad},
         {"serial:/dev/x?bits=5", bad},
         {"serial:/dev/x?bits=", bad},
@@ -356,14 +368,14 @@ TEST(PortSettingsTest, RefusedStrings)
         {"file:/tmp/a?baud=9600", bad},
         {"file:/tmp/a?serial=1", bad},
         // usb
-        {"usb://", KAVO_E_IO_USB_PATH},
-        {"usb://416:5011", KAVO_E_IO_USB_PATH},
-        {"usb://0416-5011", KAVO_E_IO_USB_PATH},
-        {"usb://0416:50111", KAVO_E_IO_USB_PATH},
-        {"usb://04g6:5011", KAVO_E_IO_USB_PATH},
-        {"usb:0416:5011", KAVO_E_IO_USB_PATH},
-        {"usb://0416:5011/", KAVO_E_IO_USB_PATH},
-        {"usb:/0416:5011", KAVO_E_IO_USB_PATH},
+        {"usb://", KAVO_IO_E_USB_PATH},
+        {"usb://416:5011", KAVO_IO_E_USB_PATH},
+        {"usb://0416-5011", KAVO_IO_E_USB_PATH},
+        {"usb://0416:50111", KAVO_IO_E_USB_PATH},
+        {"usb://04g6:5011", KAVO_IO_E_USB_PATH},
+        {"usb:0416:5011", KAVO_IO_E_USB_PATH},
+        {"usb://0416:5011/", KAVO_IO_E_USB_PATH},
+        {"usb:/0416:5011", KAVO_IO_E_USB_PATH},
         {"usb://0416:5011?serial=", bad},
         {"usb://0416:5011?serial=a%00", bad},
         {"usb:?baud=9600", bad},
@@ -384,12 +396,12 @@ TEST(PortSettingsTest, LengthLimits)
     EXPECT_STREQ(parse_ok("file:%2F" + std::string(4094, 'p')).path, path4095.c_str());
 
     const Refused cases[] = {
-        {"socket://" + host253 + "h", KAVO_E_IO_NAME_TOO_LONG},
-        {"socket://[" + std::string(254, 'a') + "]", KAVO_E_IO_NAME_TOO_LONG},
-        {"file:" + path4095 + "p", KAVO_E_IO_NAME_TOO_LONG},
-        {"serial:" + path4095 + "p?baud=9600", KAVO_E_IO_NAME_TOO_LONG},
-        {"usb://0416:5011?serial=" + serial126 + "s", KAVO_E_IO_NAME_TOO_LONG},
-        {"file:/" + std::string(8200, 'p'), KAVO_E_IO_NAME_TOO_LONG},
+        {"socket://" + host253 + "h", KAVO_IO_E_NAME_TOO_LONG},
+        {"socket://[" + std::string(254, 'a') + "]", KAVO_IO_E_NAME_TOO_LONG},
+        {"file:" + path4095 + "p", KAVO_IO_E_NAME_TOO_LONG},
+        {"serial:" + path4095 + "p?baud=9600", KAVO_IO_E_NAME_TOO_LONG},
+        {"usb://0416:5011?serial=" + serial126 + "s", KAVO_IO_E_NAME_TOO_LONG},
+        {"file:/" + std::string(8200, 'p'), KAVO_IO_E_NAME_TOO_LONG},
     };
     for (const Refused& c : cases) expect_refused(c);
 }
@@ -402,22 +414,89 @@ TEST(PortSettingsTest, BaudRatesOfTheLine)
     }
     const uint32_t refused[] = {1, 49, 51, 9601, 14400, 28800, 56000, 128000, 256000, 4000001};
     for (uint32_t rate : refused) {
-        expect_refused({"serial:/dev/x?baud=" + std::to_string(rate), KAVO_E_IO_BAUDRATE});
+        expect_refused({"serial:/dev/x?baud=" + std::to_string(rate), KAVO_IO_E_BAUDRATE});
     }
+}
+
+// ---- Result codes --------------------------------------------------------------------------------
+
+// The printer library passes the port library's codes through unchanged, so each must be the printer
+// library's code of the same meaning.
+TEST(PortCodesTest, EachEqualsThePrinterLibrarysCode)
+{
+    struct Pair {
+        int32_t io;
+        int32_t printer;
+        const char* name;
+    };
+// clang-format off
+#define PORT_CODE_PAIR(io, printer) {io, printer, #io}
+    // clang-format on
+    const Pair pairs[] = {
+        PORT_CODE_PAIR(KAVO_IO_OK, KAVO_OK),
+        PORT_CODE_PAIR(KAVO_IO_E_PARAM, KAVO_E_PARAM),
+        PORT_CODE_PAIR(KAVO_IO_E_NO_MEMORY, KAVO_E_NO_MEMORY),
+        PORT_CODE_PAIR(KAVO_IO_E_INVALID_SETTING, KAVO_E_IO_INVALID_SETTING),
+        PORT_CODE_PAIR(KAVO_IO_E_NAME_TOO_LONG, KAVO_E_IO_NAME_TOO_LONG),
+        PORT_CODE_PAIR(KAVO_IO_E_INVALID_HANDLE, KAVO_E_IO_INVALID_HANDLE),
+        PORT_CODE_PAIR(KAVO_IO_E_NOT_OPEN, KAVO_E_IO_NOT_OPEN),
+        PORT_CODE_PAIR(KAVO_IO_E_ALREADY_OPEN, KAVO_E_IO_ALREADY_OPEN),
+        PORT_CODE_PAIR(KAVO_IO_E_OPEN_FAILED, KAVO_E_IO_OPEN_FAILED),
+        PORT_CODE_PAIR(KAVO_IO_E_GET_ATTRIBUTES, KAVO_E_IO_GET_ATTRIBUTES),
+        PORT_CODE_PAIR(KAVO_IO_E_SET_ATTRIBUTES, KAVO_E_IO_SET_ATTRIBUTES),
+        PORT_CODE_PAIR(KAVO_IO_E_WRITE_FAILED, KAVO_E_IO_WRITE_FAILED),
+        PORT_CODE_PAIR(KAVO_IO_E_WRITE_TIMEOUT, KAVO_E_IO_WRITE_TIMEOUT),
+        PORT_CODE_PAIR(KAVO_IO_E_READ_FAILED, KAVO_E_IO_READ_FAILED),
+        PORT_CODE_PAIR(KAVO_IO_E_READ_TIMEOUT, KAVO_E_IO_READ_TIMEOUT),
+        PORT_CODE_PAIR(KAVO_IO_E_BAUDRATE, KAVO_E_IO_BAUDRATE),
+        PORT_CODE_PAIR(KAVO_IO_E_NETWORK_CONNECT, KAVO_E_IO_NETWORK_CONNECT),
+        PORT_CODE_PAIR(KAVO_IO_E_HANDSHAKE, KAVO_E_IO_HANDSHAKE),
+        PORT_CODE_PAIR(KAVO_IO_E_USB_PATH, KAVO_E_IO_USB_PATH),
+        PORT_CODE_PAIR(KAVO_IO_E_USB_NOT_FOUND, KAVO_E_IO_USB_NOT_FOUND),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_BASE, KAVO_E_USB_SUCCESS),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_IO, KAVO_E_USB_IO),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_INVALID_PARAM, KAVO_E_USB_INVALID_PARAM),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_ACCESS, KAVO_E_USB_ACCESS),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_NO_DEVICE, KAVO_E_USB_NO_DEVICE),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_NOT_FOUND, KAVO_E_USB_NOT_FOUND),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_BUSY, KAVO_E_USB_BUSY),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_TIMEOUT, KAVO_E_USB_TIMEOUT),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_OVERFLOW, KAVO_E_USB_OVERFLOW),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_PIPE, KAVO_E_USB_PIPE),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_INTERRUPTED, KAVO_E_USB_INTERRUPTED),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_NO_MEMORY, KAVO_E_USB_NO_MEMORY),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_NOT_SUPPORTED, KAVO_E_USB_NOT_SUPPORTED),
+        PORT_CODE_PAIR(KAVO_IO_E_LIBUSB_OTHER, KAVO_E_USB_OTHER),
+    };
+#undef PORT_CODE_PAIR
+    for (const Pair& p : pairs) EXPECT_EQ(p.io, p.printer) << p.name;
 }
 
 // ---- The record and its checks -------------------------------------------------------------------
 
 TEST(PortRecordTest, EntryPointArguments)
 {
-    EXPECT_EQ(kavo_io_port_creator(nullptr, "socket://127.0.0.1"), KAVO_E_PARAM);
+    EXPECT_EQ(kavo_io_port_creator(nullptr, "socket://127.0.0.1"), KAVO_IO_E_PARAM);
     IoPort* out = nullptr;
-    EXPECT_EQ(kavo_io_port_creator(&out, nullptr), KAVO_E_IO_INVALID_SETTING);
+    EXPECT_EQ(kavo_io_port_creator(&out, nullptr), KAVO_IO_E_INVALID_SETTING);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(kavo_io_port_destroy(nullptr), KAVO_E_IO_INVALID_HANDLE);
+    EXPECT_EQ(kavo_io_port_destroy(nullptr), KAVO_IO_E_INVALID_HANDLE);
     // A record that this library did not make.
     IoPort foreign{};
-    EXPECT_EQ(kavo_io_port_destroy(&foreign), KAVO_E_IO_INVALID_HANDLE);
+    EXPECT_EQ(kavo_io_port_destroy(&foreign), KAVO_IO_E_INVALID_HANDLE);
+}
+
+TEST(PortRecordTest, EachSchemeGetsItsTransport)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"socket://h", "socket"}, {"TCP://h:1", "socket"},    {"serial:/dev/x", "serial"},
+        {"usb:", "usb"},          {"usb://0416:5011", "usb"}, {"file:/x", "file"},
+    };
+    for (const auto& c : cases) {
+        PortPtr port = make_port(c.first);
+        ASSERT_TRUE(port);
+        EXPECT_STREQ(static_cast<const PortTransport*>(port->transport)->name, c.second) << c.first;
+    }
 }
 
 TEST(PortRecordTest, OperationsOnAClosedPortAndBadArguments)
@@ -427,26 +506,26 @@ TEST(PortRecordTest, OperationsOnAClosedPortAndBadArguments)
     IoPort* p = port.get();
     uint8_t buffer[4] = {};
     uint32_t count = 99;
-    EXPECT_EQ(p->close(p), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(p->write(p, buffer, 0, 4, &count), KAVO_E_IO_NOT_OPEN);
+    EXPECT_EQ(p->close(p), KAVO_IO_E_NOT_OPEN);
+    EXPECT_EQ(p->write(p, buffer, 0, 4, &count), KAVO_IO_E_NOT_OPEN);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(p->write(p, buffer, 0, 0, &count), KAVO_E_IO_NOT_OPEN);
+    EXPECT_EQ(p->write(p, buffer, 0, 0, &count), KAVO_IO_E_NOT_OPEN);
     count = 99;
-    EXPECT_EQ(p->read(p, buffer, 0, 4, &count), KAVO_E_IO_NOT_OPEN);
+    EXPECT_EQ(p->read(p, buffer, 0, 4, &count), KAVO_IO_E_NOT_OPEN);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(p->poll_read(p, buffer, 0, 4, &count), KAVO_E_IO_NOT_OPEN);
+    EXPECT_EQ(p->poll_read(p, buffer, 0, 4, &count), KAVO_IO_E_NOT_OPEN);
     // Argument faults come before the open state.
-    EXPECT_EQ(p->write(p, nullptr, 0, 4, &count), KAVO_E_PARAM);
-    EXPECT_EQ(p->write(p, buffer, 1, 4, &count), KAVO_E_PARAM);
-    EXPECT_EQ(p->read(p, nullptr, 0, 4, &count), KAVO_E_PARAM);
-    EXPECT_EQ(p->read(p, buffer, 0, 4, nullptr), KAVO_E_PARAM);
-    EXPECT_EQ(p->poll_read(p, buffer, 2, 4, &count), KAVO_E_PARAM);
+    EXPECT_EQ(p->write(p, nullptr, 0, 4, &count), KAVO_IO_E_PARAM);
+    EXPECT_EQ(p->write(p, buffer, 1, 4, &count), KAVO_IO_E_PARAM);
+    EXPECT_EQ(p->read(p, nullptr, 0, 4, &count), KAVO_IO_E_PARAM);
+    EXPECT_EQ(p->read(p, buffer, 0, 4, nullptr), KAVO_IO_E_PARAM);
+    EXPECT_EQ(p->poll_read(p, buffer, 2, 4, &count), KAVO_IO_E_PARAM);
     // Every operation refuses a null record instead of following it.
-    EXPECT_EQ(p->open(nullptr), KAVO_E_IO_INVALID_HANDLE);
-    EXPECT_EQ(p->close(nullptr), KAVO_E_IO_INVALID_HANDLE);
-    EXPECT_EQ(p->write(nullptr, buffer, 0, 4, &count), KAVO_E_IO_INVALID_HANDLE);
-    EXPECT_EQ(p->read(nullptr, buffer, 0, 4, &count), KAVO_E_IO_INVALID_HANDLE);
-    EXPECT_EQ(p->poll_read(nullptr, buffer, 0, 4, &count), KAVO_E_IO_INVALID_HANDLE);
+    EXPECT_EQ(p->open(nullptr), KAVO_IO_E_INVALID_HANDLE);
+    EXPECT_EQ(p->close(nullptr), KAVO_IO_E_INVALID_HANDLE);
+    EXPECT_EQ(p->write(nullptr, buffer, 0, 4, &count), KAVO_IO_E_INVALID_HANDLE);
+    EXPECT_EQ(p->read(nullptr, buffer, 0, 4, &count), KAVO_IO_E_INVALID_HANDLE);
+    EXPECT_EQ(p->poll_read(nullptr, buffer, 0, 4, &count), KAVO_IO_E_INVALID_HANDLE);
 }
 
 // ---- TCP -----------------------------------------------------------------------------------------
@@ -462,7 +541,7 @@ class TcpPortTest : public ::testing::Test {
     {
         PortPtr port = make_port(socket_settings(tcp_port_, options));
         if (port) {
-            EXPECT_EQ(port->open(port.get()), KAVO_OK);
+            EXPECT_EQ(port->open(port.get()), KAVO_IO_OK);
         }
         return port;
     }
@@ -480,26 +559,26 @@ TEST_F(TcpPortTest, WriteReadAndPoll)
     IoPort* p = port.get();
 
     uint32_t written = 99;
-    EXPECT_EQ(write_bytes(p, "ABC", &written), KAVO_OK);
+    EXPECT_EQ(write_bytes(p, "ABC", &written), KAVO_IO_OK);
     EXPECT_EQ(written, 3u);
-    EXPECT_EQ(p->write(p, nullptr, 0, 0, &written), KAVO_OK);  // a write of nothing succeeds
+    EXPECT_EQ(p->write(p, nullptr, 0, 0, &written), KAVO_IO_OK);  // a write of nothing succeeds
     EXPECT_EQ(written, 0u);
     ASSERT_TRUE(printer_.wait_for_bytes(3, 5000));
     EXPECT_EQ(printer_.received(), "ABC");
 
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->poll_read, 16, &got), KAVO_OK);  // nothing has come: at once, no bytes
+    EXPECT_EQ(read_bytes(p, p->poll_read, 16, &got), KAVO_IO_OK);  // nothing has come: at once, no bytes
     EXPECT_EQ(got, "");
-    EXPECT_EQ(read_bytes(p, p->read, 0, &got), KAVO_OK);  // asking for nothing gets nothing
+    EXPECT_EQ(read_bytes(p, p->read, 0, &got), KAVO_IO_OK);  // asking for nothing gets nothing
     EXPECT_EQ(got, "");
 
-    EXPECT_EQ(write_bytes(p, "\x10\x04\x01"), KAVO_OK);
-    EXPECT_EQ(read_bytes(p, p->read, 16, &got), KAVO_OK);
+    EXPECT_EQ(write_bytes(p, "\x10\x04\x01"), KAVO_IO_OK);
+    EXPECT_EQ(read_bytes(p, p->read, 16, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "\x12");
 
     // A reply longer than the buffer comes in pieces of at most the capacity, nothing lost.
-    EXPECT_EQ(write_bytes(p, "VER?"), KAVO_OK);
-    EXPECT_EQ(read_bytes(p, p->read, 3, &got), KAVO_OK);
+    EXPECT_EQ(write_bytes(p, "VER?"), KAVO_IO_OK);
+    EXPECT_EQ(read_bytes(p, p->read, 3, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "_1.");
     EXPECT_EQ(poll_until(p, 5), "2.3 \0"s);
     EXPECT_EQ(printer_.received(), "ABC\x10\x04\x01VER?");
@@ -510,7 +589,7 @@ TEST_F(TcpPortTest, DelayedReplyArrivesThroughPolling)
     printer_.script("Q", "LATE", 150);
     PortPtr port = open_port();
     ASSERT_TRUE(port);
-    EXPECT_EQ(write_bytes(port.get(), "Q"), KAVO_OK);
+    EXPECT_EQ(write_bytes(port.get(), "Q"), KAVO_IO_OK);
     EXPECT_EQ(poll_until(port.get(), 4), "LATE");
 }
 
@@ -519,16 +598,16 @@ TEST_F(TcpPortTest, CloseReleasesAndReopenReconnects)
     PortPtr port = open_port();
     ASSERT_TRUE(port);
     IoPort* p = port.get();
-    EXPECT_EQ(p->open(p), KAVO_E_IO_ALREADY_OPEN);
-    EXPECT_EQ(write_bytes(p, "one"), KAVO_OK);
+    EXPECT_EQ(p->open(p), KAVO_IO_E_ALREADY_OPEN);
+    EXPECT_EQ(write_bytes(p, "one"), KAVO_IO_OK);
     ASSERT_TRUE(printer_.wait_for_bytes(3, 5000));
-    EXPECT_EQ(p->close(p), KAVO_OK);
+    EXPECT_EQ(p->close(p), KAVO_IO_OK);
     EXPECT_TRUE(printer_.wait_for_ended(1, 5000)) << "close must end the connection";
-    EXPECT_EQ(p->close(p), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(write_bytes(p, "lost"), KAVO_E_IO_NOT_OPEN);
+    EXPECT_EQ(p->close(p), KAVO_IO_E_NOT_OPEN);
+    EXPECT_EQ(write_bytes(p, "lost"), KAVO_IO_E_NOT_OPEN);
 
-    EXPECT_EQ(p->open(p), KAVO_OK);
-    EXPECT_EQ(write_bytes(p, "two"), KAVO_OK);
+    EXPECT_EQ(p->open(p), KAVO_IO_OK);
+    EXPECT_EQ(write_bytes(p, "two"), KAVO_IO_OK);
     ASSERT_TRUE(printer_.wait_for_bytes(6, 5000));
     EXPECT_EQ(printer_.received(), "onetwo");
     EXPECT_EQ(printer_.connections(), 2u);
@@ -538,7 +617,7 @@ TEST_F(TcpPortTest, DestroyClosesAnOpenPort)
 {
     PortPtr port = open_port();
     ASSERT_TRUE(port);
-    ASSERT_EQ(write_bytes(port.get(), "x"), KAVO_OK);
+    ASSERT_EQ(write_bytes(port.get(), "x"), KAVO_IO_OK);
     ASSERT_TRUE(printer_.wait_for_bytes(1, 5000));
     port.reset();
     EXPECT_TRUE(printer_.wait_for_ended(1, 5000));
@@ -551,14 +630,14 @@ TEST_F(TcpPortTest, SilentPeerTimesOut)
     PortPtr port = open_port("?timeout=200");
     ASSERT_TRUE(port);
     IoPort* p = port.get();
-    ASSERT_EQ(write_bytes(p, "\x10\x04\x01"), KAVO_OK);
+    ASSERT_EQ(write_bytes(p, "\x10\x04\x01"), KAVO_IO_OK);
     ASSERT_TRUE(printer_.wait_for_bytes(3, 5000));
     const auto start = std::chrono::steady_clock::now();
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_E_IO_READ_TIMEOUT);
+    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_IO_E_READ_TIMEOUT);
+    expect_ended_by_the_setting(start, 200);
     EXPECT_EQ(got, "");
-    EXPECT_LT(elapsed_ms(start), 10000);
-    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "");
 }
 
@@ -571,14 +650,14 @@ TEST_F(TcpPortTest, PeerClosingMidWriteFailsWithoutASignal)
     // Far more than the socket buffers hold, so the write is still going when the peer closes.
     const std::string job(16 << 20, 'J');
     uint32_t written = 0;
-    EXPECT_EQ(write_bytes(p, job, &written), KAVO_E_IO_WRITE_FAILED);
+    EXPECT_EQ(write_bytes(p, job, &written), KAVO_IO_E_WRITE_FAILED);
     EXPECT_LT(written, job.size());
     ASSERT_TRUE(printer_.wait_for_ended(1, 5000));
     EXPECT_EQ(printer_.received(), std::string(1000, 'J'));
-    EXPECT_EQ(write_bytes(p, "more"), KAVO_E_IO_WRITE_FAILED);
+    EXPECT_EQ(write_bytes(p, "more"), KAVO_IO_E_WRITE_FAILED);
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_E_IO_READ_FAILED);
-    EXPECT_EQ(p->close(p), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_IO_E_READ_FAILED);
+    EXPECT_EQ(p->close(p), KAVO_IO_OK);
 }
 
 TEST_F(TcpPortTest, ReadAfterThePeerClosedFails)
@@ -587,11 +666,11 @@ TEST_F(TcpPortTest, ReadAfterThePeerClosedFails)
     PortPtr port = open_port();
     ASSERT_TRUE(port);
     IoPort* p = port.get();
-    ASSERT_EQ(write_bytes(p, "abc"), KAVO_OK);
+    ASSERT_EQ(write_bytes(p, "abc"), KAVO_IO_OK);
     ASSERT_TRUE(printer_.wait_for_ended(1, 5000));
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_E_IO_READ_FAILED);
-    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_E_IO_READ_FAILED);
+    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_IO_E_READ_FAILED);
+    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_IO_E_READ_FAILED);
 }
 
 TEST_F(TcpPortTest, PeerThatStopsReadingTimesTheWriteOut)
@@ -603,9 +682,9 @@ TEST_F(TcpPortTest, PeerThatStopsReadingTimesTheWriteOut)
     const std::string job(32 << 20, 'S');
     uint32_t written = 0;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(write_bytes(port.get(), job, &written), KAVO_E_IO_WRITE_TIMEOUT);
+    EXPECT_EQ(write_bytes(port.get(), job, &written), KAVO_IO_E_WRITE_TIMEOUT);
+    expect_ended_by_the_setting(start, 300);
     EXPECT_LT(written, job.size());
-    EXPECT_LT(elapsed_ms(start), 30000);
 }
 
 TEST(TcpConnectTest, RefusedAndUnansweredConnections)
@@ -614,10 +693,10 @@ TEST(TcpConnectTest, RefusedAndUnansweredConnections)
     ASSERT_NE(closed, 0);
     PortPtr refused = make_port(socket_settings(closed, "?timeout=2000"));
     ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->open(refused.get()), KAVO_E_IO_NETWORK_CONNECT);
+    EXPECT_EQ(refused->open(refused.get()), KAVO_IO_E_NETWORK_CONNECT);
     // The object stays closed and can try again.
-    EXPECT_EQ(refused->open(refused.get()), KAVO_E_IO_NETWORK_CONNECT);
-    EXPECT_EQ(refused->close(refused.get()), KAVO_E_IO_NOT_OPEN);
+    EXPECT_EQ(refused->open(refused.get()), KAVO_IO_E_NETWORK_CONNECT);
+    EXPECT_EQ(refused->close(refused.get()), KAVO_IO_E_NOT_OPEN);
 
     PrinterDouble unanswered;
     const uint16_t port = unanswered.start_tcp_unanswered();
@@ -625,8 +704,8 @@ TEST(TcpConnectTest, RefusedAndUnansweredConnections)
     PortPtr waiting = make_port(socket_settings(port, "?timeout=200"));
     ASSERT_TRUE(waiting);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(waiting->open(waiting.get()), KAVO_E_IO_NETWORK_CONNECT);
-    EXPECT_LT(elapsed_ms(start), 10000);
+    EXPECT_EQ(waiting->open(waiting.get()), KAVO_IO_E_NETWORK_CONNECT);
+    expect_ended_by_the_setting(start, 200);
 }
 
 TEST(TcpConnectTest, HostNameFromTheHostsFile)
@@ -637,10 +716,69 @@ TEST(TcpConnectTest, HostNameFromTheHostsFile)
     // "localhost" may give ::1 first, where nothing listens: the next address is tried.
     PortPtr port = make_port("tcp://localhost:" + std::to_string(tcp_port));
     ASSERT_TRUE(port);
-    ASSERT_EQ(port->open(port.get()), KAVO_OK);
-    EXPECT_EQ(write_bytes(port.get(), "hi"), KAVO_OK);
+    ASSERT_EQ(port->open(port.get()), KAVO_IO_OK);
+    EXPECT_EQ(write_bytes(port.get(), "hi"), KAVO_IO_OK);
     EXPECT_TRUE(printer.wait_for_bytes(2, 5000));
     EXPECT_EQ(printer.received(), "hi");
+}
+
+TEST(TcpConnectTest, HostNameThatDoesNotResolve)
+{
+    // No name under .invalid exists: the name servers answer that at once, or never.
+    PortPtr port = make_port("socket://no-such-printer.invalid?timeout=300");
+    ASSERT_TRUE(port);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+    EXPECT_LT(elapsed_ms(start), 2000) << "the lookup must end within the port's time-out";
+    EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+    EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN);
+}
+
+// The time-out bounds the name lookup too. The resolver reads the file that HOSTALIASES names before it asks
+// a name server about a name without dots; a FIFO with no writer holds it there, as an unreachable name
+// server would, until the FIFO is opened for writing.
+TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
+{
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string fifo = dir.path() + "/aliases";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Lets the lookups that wait on the FIFO go on (to its end); nothing when none waits.
+    const auto release = [&fifo] {
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) close(writer);
+    };
+    // Should an open wait for the lookup regardless, it is released every 2.5 s: a failure, not a hang.
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool stopped = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stop.wait_for(lock, std::chrono::milliseconds(2500), [&] { return stopped; })) release();
+    });
+    ASSERT_EQ(setenv("HOSTALIASES", fifo.c_str(), 1), 0);
+    PortPtr port = make_port("socket://nosuchprinter:9100?timeout=200");
+    for (int attempt = 0; port && attempt < 2; ++attempt) {  // the second while the first lookup still hangs
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+        expect_ended_by_the_setting(start, 200);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+    }
+    stop.notify_one();
+    watchdog.join();
+    release();
+    unsetenv("HOSTALIASES");
+
+    // A later open frees the abandoned lookups once they have ended.
+    PrinterDouble printer;
+    const uint16_t tcp_port = printer.start_tcp();
+    ASSERT_NE(tcp_port, 0);
+    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
+    ASSERT_TRUE(reachable);
+    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
 }
 
 // ---- Serial --------------------------------------------------------------------------------------
@@ -669,7 +807,7 @@ TEST(SerialPortTest, LineSettingsReachTheLine)
         ASSERT_FALSE(device.empty());
         PortPtr port = make_port("serial:" + device + c.options);
         ASSERT_TRUE(port);
-        ASSERT_EQ(port->open(port.get()), KAVO_OK) << c.options;
+        ASSERT_EQ(port->open(port.get()), KAVO_IO_OK) << c.options;
 
         const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(fd, 0);
@@ -702,14 +840,14 @@ TEST(SerialPortTest, BytesPassUnchangedBothWays)
     PortPtr port = make_port("serial:" + device + "?baud=38400+timeout=2000");
     ASSERT_TRUE(port);
     IoPort* p = port.get();
-    ASSERT_EQ(p->open(p), KAVO_OK);
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->poll_read, 16, &got), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->poll_read, 16, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "");
-    EXPECT_EQ(write_bytes(p, request), KAVO_OK);
+    EXPECT_EQ(write_bytes(p, request), KAVO_IO_OK);
     ASSERT_TRUE(printer.wait_for_bytes(request.size(), 5000));
     EXPECT_EQ(printer.received(), request);
-    EXPECT_EQ(read_bytes(p, p->read, 1, &got), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->read, 1, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "\r");
     EXPECT_EQ(poll_until(p, 4), "\n\0\x03\xff"s);
 }
@@ -723,15 +861,17 @@ TEST(SerialPortTest, SilentAndVanishingPeer)
     PortPtr port = make_port("serial:" + device + "?timeout=200");
     ASSERT_TRUE(port);
     IoPort* p = port.get();
-    ASSERT_EQ(p->open(p), KAVO_OK);
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_E_IO_READ_TIMEOUT);
-    EXPECT_EQ(write_bytes(p, "1234"), KAVO_OK);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_IO_E_READ_TIMEOUT);
+    expect_ended_by_the_setting(start, 200);
+    EXPECT_EQ(write_bytes(p, "1234"), KAVO_IO_OK);
     ASSERT_TRUE(printer.wait_for_ended(1, 5000));
     EXPECT_EQ(printer.received(), "1234");
-    EXPECT_EQ(write_bytes(p, "5678"), KAVO_E_IO_WRITE_FAILED);
-    EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_E_IO_READ_FAILED);
-    EXPECT_EQ(p->close(p), KAVO_OK);
+    EXPECT_EQ(write_bytes(p, "5678"), KAVO_IO_E_WRITE_FAILED);
+    EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_IO_E_READ_FAILED);
+    EXPECT_EQ(p->close(p), KAVO_IO_OK);
 }
 
 TEST(SerialPortTest, DevicesThatCannotBeOpenedOrConfigured)
@@ -741,14 +881,14 @@ TEST(SerialPortTest, DevicesThatCannotBeOpenedOrConfigured)
         int32_t code;
     };
     const Case cases[] = {
-        {"serial:/nonexistent/ttyS9", KAVO_E_IO_OPEN_FAILED},
-        {"serial:/dev/null", KAVO_E_IO_GET_ATTRIBUTES},  // not a terminal
+        {"serial:/nonexistent/ttyS9", KAVO_IO_E_OPEN_FAILED},
+        {"serial:/dev/null", KAVO_IO_E_GET_ATTRIBUTES},  // not a terminal
     };
     for (const Case& c : cases) {
         PortPtr port = make_port(c.settings);
         ASSERT_TRUE(port);
         EXPECT_EQ(port->open(port.get()), c.code) << c.settings;
-        EXPECT_EQ(port->close(port.get()), KAVO_E_IO_NOT_OPEN) << c.settings;
+        EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN) << c.settings;
     }
 }
 
@@ -764,23 +904,23 @@ TEST(FilePortTest, WritesAppendAndReadsTakeWhatIsThere)
     PortPtr port = make_port("file:" + dir.path() + "/job%20a%3Fb+c.prn?timeout=200");
     ASSERT_TRUE(port);
     IoPort* p = port.get();
-    ASSERT_EQ(p->open(p), KAVO_OK);
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);
     std::string got;
-    EXPECT_EQ(read_bytes(p, p->read, 2, &got), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->read, 2, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "OL");
-    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "D");
     // At the end of a file nothing more comes: the read ends at once.
-    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_E_IO_READ_TIMEOUT);
-    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_OK);
+    EXPECT_EQ(read_bytes(p, p->read, 8, &got), KAVO_IO_E_READ_TIMEOUT);
+    EXPECT_EQ(read_bytes(p, p->poll_read, 8, &got), KAVO_IO_OK);
     EXPECT_EQ(got, "");
 
-    EXPECT_EQ(write_bytes(p, "NEW\0\x1b@"s), KAVO_OK);
-    EXPECT_EQ(p->close(p), KAVO_OK);
+    EXPECT_EQ(write_bytes(p, "NEW\0\x1b@"s), KAVO_IO_OK);
+    EXPECT_EQ(p->close(p), KAVO_IO_OK);
     EXPECT_EQ(file_text(path), "OLDNEW\0\x1b@"s);
 
-    ASSERT_EQ(p->open(p), KAVO_OK);  // reusable after close
-    EXPECT_EQ(write_bytes(p, "2"), KAVO_OK);
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);  // reusable after close
+    EXPECT_EQ(write_bytes(p, "2"), KAVO_IO_OK);
     port.reset();  // destroy closes
     EXPECT_EQ(file_text(path), "OLDNEW\0\x1b@2"s);
 }
@@ -794,7 +934,7 @@ TEST(FilePortTest, MissingFileOrDirectoryIsAnOpenFailure)
     for (const std::string& settings : cases) {
         PortPtr port = make_port(settings);
         ASSERT_TRUE(port);
-        EXPECT_EQ(port->open(port.get()), KAVO_E_IO_OPEN_FAILED) << settings;
+        EXPECT_EQ(port->open(port.get()), KAVO_IO_E_OPEN_FAILED) << settings;
     }
     struct stat st;
     EXPECT_NE(stat(missing.c_str(), &st), 0) << "the port must not create the file";
@@ -810,10 +950,10 @@ TEST(UsbPortTest, NoMatchingDeviceIsNotFound)
         PortPtr port = make_port(settings);
         ASSERT_TRUE(port);
         IoPort* p = port.get();
-        EXPECT_EQ(p->open(p), KAVO_E_IO_USB_NOT_FOUND) << settings;
-        EXPECT_EQ(p->open(p), KAVO_E_IO_USB_NOT_FOUND) << settings;
-        EXPECT_EQ(write_bytes(p, "x"), KAVO_E_IO_NOT_OPEN) << settings;
-        EXPECT_EQ(p->close(p), KAVO_E_IO_NOT_OPEN) << settings;
+        EXPECT_EQ(p->open(p), KAVO_IO_E_USB_NOT_FOUND) << settings;
+        EXPECT_EQ(p->open(p), KAVO_IO_E_USB_NOT_FOUND) << settings;
+        EXPECT_EQ(write_bytes(p, "x"), KAVO_IO_E_NOT_OPEN) << settings;
+        EXPECT_EQ(p->close(p), KAVO_IO_E_NOT_OPEN) << settings;
     }
 }
 
