@@ -101,6 +101,9 @@ inline Row on_model(std::string model, Row r)
     return r;
 }
 
+// A prepare step: the handle has put the printer into page mode.
+inline void in_page_mode(PrinterHelper* p) { p->in_page_mode = 1; }
+
 // "-name SUCCESS(0).\r\n" or "-name FAIL(r)!\r\n".
 inline std::string result_line(const std::string& name, int32_t r)
 {
@@ -176,15 +179,22 @@ inline void expect_checks(const Row& r, FakePrinter& printer, TraceCapture& trac
     phelper_job_clear(h->phelper);
 }
 
+// Runs then(printer, trace) on a fresh handle of the row's model once the
+// checks have passed, with the trace taken up to there.
+template <typename Then>
+void after_the_checks(const Row& r, Then then)
+{
+    TraceCapture trace;
+    FakePrinter printer(r.model);
+    ASSERT_NE(printer.handle, nullptr);
+    expect_checks(r, printer, trace);
+    then(printer, trace);
+}
+
 inline void expect_contract(const Row& r)
 {
     SCOPED_TRACE(r.label);
-    {
-        TraceCapture trace;
-        FakePrinter printer(r.model);
-        ASSERT_NE(printer.handle, nullptr);
-        expect_checks(r, printer, trace);
-
+    after_the_checks(r, [&](FakePrinter& printer, TraceCapture& trace) {
         // One write of exactly the request; the job buffer is empty after it.
         EXPECT_EQ(printer.run(r), KAVO_OK);
         EXPECT_EQ(trace.take(), r.body + result_line(r.trace_name, KAVO_OK));
@@ -200,7 +210,7 @@ inline void expect_contract(const Row& r)
         printer.fake.write_result = KAVO_OK;
         EXPECT_EQ(printer.run(r), KAVO_OK);
         EXPECT_EQ(printer.fake.writes, (std::vector<std::string>{r.bytes, r.bytes + r.bytes}));
-    }
+    });
     // With the trace log closed: the same result and the same bytes.
     FakePrinter quiet(r.model);
     ASSERT_NE(quiet.handle, nullptr);
@@ -213,17 +223,14 @@ inline void expect_contract(const Row& r)
 inline void expect_refused(const Row& r)
 {
     SCOPED_TRACE(r.label);
-    TraceCapture trace;
-    FakePrinter printer(r.model);
-    ASSERT_NE(printer.handle, nullptr);
-    expect_checks(r, printer, trace);
-
-    queue_earlier_request(printer.handle->phelper);
-    trace.take();
-    EXPECT_EQ(printer.run(r), r.result);
-    EXPECT_EQ(trace.take(), r.body + result_line(r.trace_name, r.result));
-    EXPECT_TRUE(printer.fake.writes.empty());
-    EXPECT_EQ(printer.job(), std::string(kQueued, 2));
+    after_the_checks(r, [&](FakePrinter& printer, TraceCapture& trace) {
+        queue_earlier_request(printer.handle->phelper);
+        trace.take();
+        EXPECT_EQ(printer.run(r), r.result);
+        EXPECT_EQ(trace.take(), r.body + result_line(r.trace_name, r.result));
+        EXPECT_TRUE(printer.fake.writes.empty());
+        EXPECT_EQ(printer.job(), std::string(kQueued, 2));
+    });
 }
 
 // Every row through the test printer: a handle of the row's model opened on

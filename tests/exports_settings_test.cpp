@@ -12,12 +12,11 @@
 namespace {
 
 using export_contract::bytes;
+using export_contract::in_page_mode;
 using export_contract::on_model;
 using export_contract::Row;
 using export_contract::row;
 using export_contract::same_as;
-
-void in_page_mode(PrinterHelper* p) { p->in_page_mode = 1; }
 
 // Every setting export once, some twice with other values, then the simple
 // members through their targets' expectations.

@@ -13,6 +13,7 @@
 namespace {
 
 using export_contract::bytes;
+using export_contract::in_page_mode;
 using export_contract::on_model;
 using export_contract::Row;
 using export_contract::row;
@@ -26,8 +27,6 @@ void use_locale(const char* name)
     unsetenv("LC_CTYPE");
     unsetenv("LANG");
 }
-
-void in_page_mode(PrinterHelper* p) { p->in_page_mode = 1; }
 
 // Print text with its dump after the entry line.
 Row print_text_row(std::string label, export_contract::Call call, std::string entry, std::string dump, std::string sent,

@@ -1,13 +1,13 @@
 // Out of memory at every allocation of the requests that allocate: the job
-// buffer's growth in print text, the character sets and a single command, and
-// the ANSI copy and the growth behind a UTF-16 text export. Each failure gives
-// KAVO_E_NO_MEMORY with its trace lines, sends nothing and leaves the job
-// buffer as it was (the sanitizer build also checks that nothing leaks).
+// buffer's growth in print text, print raw, the character sets and a single
+// command, and the ANSI copy and the growth behind a UTF-16 text export. Each
+// failure gives KAVO_E_NO_MEMORY with its trace lines, sends nothing and
+// leaves the job buffer as it was (the sanitizer build also checks that
+// nothing leaks).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,106 +66,81 @@ std::string dump_of(const std::string& bytes)
     return dump + "].\r\n";
 }
 
-struct Request {
-    const char* name;
-    std::function<int32_t(PrinterHandle*)> call;
-    uint32_t free;      // bytes left free in the job buffer before the call
-    std::string trace;  // of a call whose growth fails, before the result line
-    const char* trace_name;
+// A request and the free bytes left in the job buffer before it.
+struct Walk {
+    export_contract::Row row;
+    uint32_t free;
 };
 
-// A growth of the job buffer that fails: the FAIL line, nothing sent, the
-// queued bytes and the capacity as they were.
-TEST(OutOfMemory, GrowingTheJobBufferForARequest)
+// Every allocation of a request fails in turn. An ANSI export makes one, the
+// job buffer's growth: the FAIL line, nothing sent, the queued bytes and the
+// capacity as they were. A UTF-16 form first allocates its ANSI copy: that
+// failure is traced with the thread's last system error and no entry line;
+// the growth after it is the ANSI export's FAIL line, and the copy is freed on
+// both paths.
+TEST(OutOfMemory, EveryAllocationOfARequest)
 {
+    using export_contract::row;
+    using export_contract::wide_form;
+    setenv("LC_ALL", "C", 1);
     const std::string text(300, 'x');
-    const std::string dump = dump_of(text);
-    const Request requests[] = {
-        {"print_text of 300 bytes", [&](PrinterHandle* h) { return kavo_printer_print_text(h, text.c_str(), 0, 0, 0); },
-         0, "+PrinterPrintText(data=" + text + ",alignment=0,attribute=0,textsize=0).\r\n" + dump, "PrinterPrintText"},
-        {"print_text2 of 300 bytes", [&](PrinterHandle* h) { return kavo_printer_print_text2(h, text.c_str()); }, 0,
-         "+PrinterPrintText2(text=" + text + ").\r\n", "PrinterPrintText2"},
-        {"set_characterset with 31 bytes free", [](PrinterHandle* h) { return kavo_printer_set_characterset(h, 437); },
-         31, "+PrinterCharacterSet(character_set=437).\r\n", "PrinterCharacterSet"},
-        {"feed_line with 31 bytes free", [](PrinterHandle* h) { return kavo_printer_feed_line(h, 2); }, 31,
-         "+PrinterFeedLine(lines=2).\r\n", "PrinterFeedLine"},
+    const std::u16string wide(300, u'x');
+    export_contract::Row print_text = row(
+        "print_text of 300 bytes", [&](PrinterHandle* h) { return kavo_printer_print_text(h, text.c_str(), 0, 0, 0); },
+        "+PrinterPrintText(data=" + text + ",alignment=0,attribute=0,textsize=0).\r\n", "PrinterPrintText",
+        export_contract::bytes("1B 61 00 1B 21 00 1D 42 00 1D 21 00") + text);
+    print_text.body += dump_of(text);
+    const export_contract::Row print_text2 = row(
+        "print_text2 of 300 bytes", [&](PrinterHandle* h) { return kavo_printer_print_text2(h, text.c_str()); },
+        "+PrinterPrintText2(text=" + text + ").\r\n", "PrinterPrintText2", text);
+    const Walk walks[] = {
+        {print_text, 0},
+        {print_text2, 0},
+        {row(
+             "set_characterset(437)", [](PrinterHandle* h) { return kavo_printer_set_characterset(h, 437); },
+             "+PrinterCharacterSet(character_set=437).\r\n", "PrinterCharacterSet",
+             export_contract::bytes("1C 2E 1B 74 00 1B 52 00")),
+         31},
+        {row(
+             "feed_line(2)", [](PrinterHandle* h) { return kavo_printer_feed_line(h, 2); },
+             "+PrinterFeedLine(lines=2).\r\n", "PrinterFeedLine", export_contract::bytes("1B 64 02")),
+         31},
+        {wide_form(print_text, "MolPrintTextW of 300 units",
+                   [&](PrinterHandle* h) { return MolPrintTextW(h, wide.c_str(), 0, 0, 0); }),
+         0},
+        {wide_form(print_text2, "MolPrintTextSW of 300 units",
+                   [&](PrinterHandle* h) { return MolPrintTextSW(h, wide.c_str()); }),
+         0},
     };
-    for (const Request& request : requests) {
-        SCOPED_TRACE(request.name);
+    for (const Walk& walk : walks) {
+        const export_contract::Row& r = walk.row;
+        SCOPED_TRACE(r.label);
+        const bool wide_copy = r.entry.empty();
         const unsigned made = walk_allocations([&](unsigned n) {
             TraceCapture trace;
-            FakePrinter printer("Jaxo-1");
+            FakePrinter printer(r.model);
             PrinterHandle* h = printer.handle;
-            queue_leaving(h, request.free);
+            queue_leaving(h, walk.free);
             const std::string queued = printer.job();
             trace.take();
+            platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
             unsigned count = 0;
-            const int32_t r = with_failing_allocation(n, &count, [&] { return request.call(h); });
+            const int32_t result = with_failing_allocation(n, &count, [&] { return r.call(h); });
             if (n == 0) {
-                EXPECT_EQ(r, KAVO_OK);
-                EXPECT_EQ(printer.fake.writes.size(), 1u);
+                EXPECT_EQ(result, KAVO_OK);
+                EXPECT_EQ(printer.fake.writes, std::vector<std::string>{queued + r.bytes});
                 return count;
             }
-            EXPECT_EQ(r, KAVO_E_NO_MEMORY);
-            EXPECT_EQ(trace.take(), request.trace + result_line(request.trace_name, KAVO_E_NO_MEMORY));
+            EXPECT_EQ(result, KAVO_E_NO_MEMORY);
+            EXPECT_EQ(trace.take(), wide_copy && n == 1
+                                        ? "*PrintText Error(8,No enought buffer for convert unicode to ansi)!\r\n"
+                                        : r.body + result_line(r.trace_name, KAVO_E_NO_MEMORY));
             EXPECT_TRUE(printer.fake.writes.empty());
             EXPECT_EQ(printer.job(), queued);
             EXPECT_EQ(h->phelper->capacity, 256u);
             return count;
         });
-        EXPECT_EQ(made, 1u);
-    }
-}
-
-// A UTF-16 text export allocates its ANSI copy, then its ANSI export may grow
-// the job buffer. The copy that cannot be had is traced with the thread's
-// last system error; a failed growth after it is the ANSI export's FAIL line,
-// and the copy is freed on both paths.
-TEST(OutOfMemory, Utf16TextExports)
-{
-    setenv("LC_ALL", "C", 1);
-    const std::u16string wide(300, u'x');
-    const std::string text(300, 'x');
-    struct Wide {
-        const char* name;
-        std::function<int32_t(PrinterHandle*)> call;
-        std::string ansi_lines;  // what the ANSI export writes before its result line
-        const char* trace_name;
-        std::string sent;
-    };
-    const std::string dump = dump_of(text);
-    const Wide calls[] = {
-        {"MolPrintTextW", [&](PrinterHandle* h) { return MolPrintTextW(h, wide.c_str(), 0, 0, 0); },
-         "+PrinterPrintText(data=" + text + ",alignment=0,attribute=0,textsize=0).\r\n" + dump, "PrinterPrintText",
-         export_contract::bytes("1B 61 00 1B 21 00 1D 42 00 1D 21 00") + text},
-        {"MolPrintTextSW", [&](PrinterHandle* h) { return MolPrintTextSW(h, wide.c_str()); },
-         "+PrinterPrintText2(text=" + text + ").\r\n", "PrinterPrintText2", text},
-    };
-    for (const Wide& call : calls) {
-        SCOPED_TRACE(call.name);
-        const unsigned made = walk_allocations([&](unsigned n) {
-            TraceCapture trace;
-            FakePrinter printer("Jaxo-1");
-            PrinterHandle* h = printer.handle;
-            trace.take();
-            platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
-            unsigned count = 0;
-            const int32_t r = with_failing_allocation(n, &count, [&] { return call.call(h); });
-            if (n == 0) {
-                EXPECT_EQ(r, KAVO_OK);
-                EXPECT_EQ(printer.fake.writes, std::vector<std::string>{call.sent});
-                return count;
-            }
-            EXPECT_EQ(r, KAVO_E_NO_MEMORY);
-            const std::string expected = n == 1
-                                             ? "*PrintText Error(8,No enought buffer for convert unicode to ansi)!\r\n"
-                                             : call.ansi_lines + result_line(call.trace_name, KAVO_E_NO_MEMORY);
-            EXPECT_EQ(trace.take(), expected);
-            EXPECT_TRUE(printer.fake.writes.empty());
-            EXPECT_EQ(printer.job(), "");
-            return count;
-        });
-        EXPECT_EQ(made, 2u);  // the copy, then the growth for 300 bytes and the commands
+        EXPECT_EQ(made, wide_copy ? 2u : 1u);
     }
 }
 
