@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo check-asan check-shuffle fuzz clean
+.PHONY: all deps configure build test demo check-asan check-shuffle check-tsan fuzz clean
 
 all: build
 
@@ -45,6 +45,13 @@ check-shuffle: build
 		fi; \
 	done < test_programs.txt; \
 	exit $$status
+
+# The whole suite again under ThreadSanitizer, with the load test of many
+# handles on many threads (in build-tsan/).
+check-tsan: deps
+	@cmake -S . -B $(BUILD_DIR)-tsan -DCMAKE_BUILD_TYPE=Debug -DKAVO_TSAN=ON -DKAVO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD_DIR)-tsan -j $(JOBS)
+	@cd $(BUILD_DIR)-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS each (default 30) under ASan and UBSan,
 # built with clang in build-fuzz/; see scripts/run-fuzz.

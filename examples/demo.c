@@ -76,18 +76,6 @@ static void print_code(int32_t code, uint32_t langid, const char* label)
     print_message(label, utf8);
 }
 
-/* ESC @ (initialise), centred bold title, left-aligned lines, feed and cut. */
-static const uint8_t receipt[] =
-    "\x1b\x40"
-    "\x1b\x61\x01\x1b\x45\x01" "KAVO COFFEE\n" "\x1b\x45\x00"
-    "\x1b\x61\x00"
-    "1 x Espresso            2.40\n"
-    "1 x Croissant           1.90\n"
-    "------------------------------\n"
-    "TOTAL                   4.30\n"
-    "\x1b\x64\x04"
-    "\x1d\x56\x00";
-
 /* Runs one step of the demo and says how it went. */
 static int step(const char* what, int32_t result)
 {
@@ -109,16 +97,37 @@ static void print_file(const char* path)
     fclose(f);
 }
 
-/* Writes the receipt to the port and reports each step. */
+/* The items of the receipt, printed as they are. */
+static const char* const items[] = {
+    "1 x Espresso            2.40\n",
+    "1 x Croissant           1.90\n",
+    "------------------------------\n",
+};
+
+/* Composes the receipt through the exports, one request each: initialise, a
+ * centred bold header, the item lines, a double-width bold total, feed and
+ * cut. Stops at the first step that fails. */
+static int compose_receipt(PrinterHandle* printer)
+{
+    size_t i;
+    if (!step("MolPrinterInitialize", MolPrinterInitialize(printer))) return 0;
+    if (!step("MolPrintTextA (header)", MolPrintTextA(printer, "KAVO COFFEE\n", 1, 0x02, 0x00))) return 0;
+    for (i = 0; i < sizeof items / sizeof items[0]; ++i) {
+        if (!step("MolPrintTextA (item)", MolPrintTextA(printer, items[i], 0, 0, 0x00))) return 0;
+    }
+    if (!step("MolPrintTextA (total)", MolPrintTextA(printer, "TOTAL          4.30\n", 0, 0x02, 0x10))) return 0;
+    if (!step("MolFeedLine", MolFeedLine(printer, 4))) return 0;
+    return step("MolCutPaper", MolCutPaper(printer, 0, 0));
+}
+
+/* Sends the receipt to the port and reports each step. */
 static void print_receipt(const char* settings)
 {
     PrinterHandle* printer = NULL;
-    const uint32_t size = (uint32_t)(sizeof receipt - 1);
     printf("Printing a receipt on a Jaxo-1 at %s\n", settings);
     if (!step("MolPrinterCreatorA", MolPrinterCreatorA(&printer, "Jaxo-1"))) return;
-    if (step("MolPortOpenA", MolPortOpenA(printer, settings)) &&
-        step("MolWriteData", MolWriteData(printer, receipt, size))) {
-        printf("%u bytes went to %s\n", (unsigned)size, settings);
+    if (step("MolPortOpenA", MolPortOpenA(printer, settings)) && compose_receipt(printer)) {
+        printf("The receipt went to %s\n", settings);
     }
     step("MolPortClose", MolPortClose(printer));
     step("MolPrinterDestroy", MolPrinterDestroy(printer));

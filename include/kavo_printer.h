@@ -150,8 +150,95 @@ KAVO_API int32_t KAVO_CALL kavo_printer_directio(PrinterHandle* handle, const ui
 
 /* ---- Settings: printer, page mode, positions, text attributes, feed, cut, drawer --- */
 
+/* Each composes one printer command (the character set: three) and sends it
+ * in one write. Arguments are traced whole; those that the command takes as
+ * one byte (direction, align, linespace, enable, bold, font, modes, textsize,
+ * lines, cut_mode, distance, pin_mode, the pulse times, speed) reach it as
+ * their low 8 bits. The page-mode commands give KAVO_E_NOT_SUPPORTED on a
+ * model without page mode. */
+KAVO_API int32_t KAVO_CALL kavo_printer_initialize(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_select_page_mode(PrinterHandle* handle);
+/* ESC S, sent only while the handle has put the printer into page mode. */
+KAVO_API int32_t KAVO_CALL kavo_printer_select_standard_mode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_print_area_in_page_mode(PrinterHandle* handle, int32_t horizontal,
+                                                                    int32_t vertical, int32_t width, int32_t height);
+KAVO_API int32_t KAVO_CALL kavo_printer_cancel_print_data_in_page_mode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_select_print_direction_in_page_mode(PrinterHandle* handle, int32_t direction);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_absolute_print_position(PrinterHandle* handle, int32_t position);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_absolute_vertical_print_position_in_page_mode(PrinterHandle* handle,
+                                                                                        int32_t position);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_print_and_return_standard_mode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_position_next_label(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_print_data_in_page_mode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_align(PrinterHandle* handle, int32_t align);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_linespace(PrinterHandle* handle, int32_t linespace);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_rotate(PrinterHandle* handle, int32_t enable);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_bold(PrinterHandle* handle, int32_t bold);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_position(PrinterHandle* handle, int32_t position);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_font(PrinterHandle* handle, int32_t font);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_white_black_reverse(PrinterHandle* handle, int32_t enable);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_upside_down(PrinterHandle* handle, int32_t enable);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_double_strike(PrinterHandle* handle, int32_t enable);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_print_modes(PrinterHandle* handle, int32_t modes);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_text_size(PrinterHandle* handle, int32_t textsize);
+KAVO_API int32_t KAVO_CALL kavo_printer_feed_line(PrinterHandle* handle, int32_t lines);
+/* Feed by distance and cut: cut_mode 0 (full) or 1 (partial). */
+KAVO_API int32_t KAVO_CALL kavo_printer_cut_paper(PrinterHandle* handle, int32_t cut_mode, int32_t distance);
+/* The real-time drawer pulse; on_time in units of 100 ms (1 to 8) or in ms (101 to 899). */
+KAVO_API int32_t KAVO_CALL kavo_printer_open_drawer(PrinterHandle* handle, int32_t pin_mode, int32_t on_time);
+KAVO_API int32_t KAVO_CALL kavo_printer_add_generate_pulse(PrinterHandle* handle, int32_t pin_mode, int32_t on_time,
+                                                           int32_t off_time);
+/* The printer's character set for a Windows code page (437, 850, 852, 858,
+ * 860, 863, 865, 866, 874, 1252; any other selects the double-byte set). */
+KAVO_API int32_t KAVO_CALL kavo_printer_set_characterset(PrinterHandle* handle, int32_t character_set);
+KAVO_API int32_t KAVO_CALL kavo_printer_set_speed(PrinterHandle* handle, int32_t speed);
+
+KAVO_API int32_t KAVO_CALL MolPrinterInitialize(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolFeedLine(PrinterHandle* handle, int32_t lines);
+KAVO_API int32_t KAVO_CALL MolSetAlign(PrinterHandle* handle, int32_t align);
+KAVO_API int32_t KAVO_CALL MolCutPaper(PrinterHandle* handle, int32_t cut_mode, int32_t distance);
+/* The ESC p pulse of kavo_printer_add_generate_pulse. */
+KAVO_API int32_t KAVO_CALL MolOpenDrawer(PrinterHandle* handle, int32_t pin_mode, int32_t on_time, int32_t off_time);
+KAVO_API int32_t KAVO_CALL MolSelectStandardMode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolSetTextLineSpace(PrinterHandle* handle, int32_t linespace);
+KAVO_API int32_t KAVO_CALL MolSetTextPosition(PrinterHandle* handle, int32_t position);
+KAVO_API int32_t KAVO_CALL MolSelectPageMode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolSetPrintAreaInPageMode(PrinterHandle* handle, int32_t horizontal, int32_t vertical,
+                                                     int32_t width, int32_t height);
+KAVO_API int32_t KAVO_CALL MolCancelPrintDataInPageMode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolSelectPrintDirectionInPageMode(PrinterHandle* handle, int32_t direction);
+KAVO_API int32_t KAVO_CALL MolSetAbsolutePrintPosition(PrinterHandle* handle, int32_t position);
+KAVO_API int32_t KAVO_CALL MolSetAbsoluteVerticalPrintPositionInPageMode(PrinterHandle* handle, int32_t position);
+KAVO_API int32_t KAVO_CALL MolSetPrintAndReturnStandardMode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolPositionNextLabel(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolPrintDataInPageMode(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolSetCharacterSet(PrinterHandle* handle, int32_t character_set);
+KAVO_API int32_t KAVO_CALL MolSetPrintSpeed(PrinterHandle* handle, int32_t speed);
+KAVO_API int32_t KAVO_CALL MolSetTextBold(PrinterHandle* handle, int32_t bold);
+KAVO_API int32_t KAVO_CALL MolSetTextFont(PrinterHandle* handle, int32_t font);
+
 
 /* ---- Text ------------------------------------------------------------------ */
+
+/* Prints a NUL-terminated text in the system ANSI code page with its
+ * justification (alignment 0-2 or 48-50, left out in page mode), attribute
+ * bits (1 font B, 2 bold, 4 underline, 8 white on black, 16 double strike)
+ * and character size (the GS ! value). */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_text(PrinterHandle* handle, const char* text, int32_t alignment,
+                                                   int32_t attribute, int32_t textsize);
+/* Sends the text's bytes as they are. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_text2(PrinterHandle* handle, const char* text);
+/* The same for UTF-16 text, converted to the ANSI code page first. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_text_wchar(PrinterHandle* handle, const kavo_wchar* text,
+                                                         int32_t alignment, int32_t attribute, int32_t textsize);
+KAVO_API int32_t KAVO_CALL kavo_printer_print_text2_wchar(PrinterHandle* handle, const kavo_wchar* text);
+
+KAVO_API int32_t KAVO_CALL MolPrintTextA(PrinterHandle* handle, const char* text, int32_t alignment, int32_t attribute,
+                                         int32_t textsize);
+KAVO_API int32_t KAVO_CALL MolPrintTextW(PrinterHandle* handle, const kavo_wchar* text, int32_t alignment,
+                                         int32_t attribute, int32_t textsize);
+KAVO_API int32_t KAVO_CALL MolPrintTextSA(PrinterHandle* handle, const char* text);
+KAVO_API int32_t KAVO_CALL MolPrintTextSW(PrinterHandle* handle, const kavo_wchar* text);
 
 
 /* ---- Barcodes and symbols -------------------------------------------------- */

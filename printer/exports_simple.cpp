@@ -34,6 +34,34 @@ KAVO_API int32_t KAVO_CALL MolPortOpenW(PrinterHandle* handle, const kavo_wchar*
 KAVO_API int32_t KAVO_CALL MolPortClose(PrinterHandle* handle) { return printer_port_close(handle); }
 KAVO_API int32_t KAVO_CALL MolDirectIO(PrinterHandle* handle, const uint8_t* wbuf, uint32_t wlen, uint8_t* rbuf, uint32_t rlen, uint32_t* readnum) { return kavo_printer_directio(handle, wbuf, wlen, rbuf, rlen, readnum); }
 
+KAVO_API int32_t KAVO_CALL MolPrinterInitialize(PrinterHandle* handle) { return kavo_printer_initialize(handle); }
+KAVO_API int32_t KAVO_CALL MolFeedLine(PrinterHandle* handle, int32_t lines) { return kavo_printer_feed_line(handle, lines); }
+KAVO_API int32_t KAVO_CALL MolSetAlign(PrinterHandle* handle, int32_t align) { return kavo_printer_set_text_align(handle, align); }
+KAVO_API int32_t KAVO_CALL MolCutPaper(PrinterHandle* handle, int32_t cut_mode, int32_t distance) { return kavo_printer_cut_paper(handle, cut_mode, distance); }
+// The ESC p pulse, not the real-time one of kavo_printer_open_drawer.
+KAVO_API int32_t KAVO_CALL MolOpenDrawer(PrinterHandle* handle, int32_t pin_mode, int32_t on_time, int32_t off_time) { return kavo_printer_add_generate_pulse(handle, pin_mode, on_time, off_time); }
+KAVO_API int32_t KAVO_CALL MolSelectStandardMode(PrinterHandle* handle) { return kavo_printer_select_standard_mode(handle); }
+KAVO_API int32_t KAVO_CALL MolSetTextLineSpace(PrinterHandle* handle, int32_t linespace) { return kavo_printer_set_text_linespace(handle, linespace); }
+KAVO_API int32_t KAVO_CALL MolSetTextPosition(PrinterHandle* handle, int32_t position) { return kavo_printer_set_text_position(handle, position); }
+KAVO_API int32_t KAVO_CALL MolSelectPageMode(PrinterHandle* handle) { return kavo_printer_select_page_mode(handle); }
+KAVO_API int32_t KAVO_CALL MolSetPrintAreaInPageMode(PrinterHandle* handle, int32_t horizontal, int32_t vertical, int32_t width, int32_t height) { return kavo_printer_set_print_area_in_page_mode(handle, horizontal, vertical, width, height); }
+KAVO_API int32_t KAVO_CALL MolCancelPrintDataInPageMode(PrinterHandle* handle) { return kavo_printer_cancel_print_data_in_page_mode(handle); }
+KAVO_API int32_t KAVO_CALL MolSelectPrintDirectionInPageMode(PrinterHandle* handle, int32_t direction) { return kavo_printer_select_print_direction_in_page_mode(handle, direction); }
+KAVO_API int32_t KAVO_CALL MolSetAbsolutePrintPosition(PrinterHandle* handle, int32_t position) { return kavo_printer_set_absolute_print_position(handle, position); }
+KAVO_API int32_t KAVO_CALL MolSetAbsoluteVerticalPrintPositionInPageMode(PrinterHandle* handle, int32_t position) { return kavo_printer_set_absolute_vertical_print_position_in_page_mode(handle, position); }
+KAVO_API int32_t KAVO_CALL MolSetPrintAndReturnStandardMode(PrinterHandle* handle) { return kavo_printer_set_print_and_return_standard_mode(handle); }
+KAVO_API int32_t KAVO_CALL MolPositionNextLabel(PrinterHandle* handle) { return kavo_printer_position_next_label(handle); }
+KAVO_API int32_t KAVO_CALL MolPrintDataInPageMode(PrinterHandle* handle) { return kavo_printer_print_data_in_page_mode(handle); }
+KAVO_API int32_t KAVO_CALL MolSetCharacterSet(PrinterHandle* handle, int32_t character_set) { return kavo_printer_set_characterset(handle, character_set); }
+KAVO_API int32_t KAVO_CALL MolSetPrintSpeed(PrinterHandle* handle, int32_t speed) { return kavo_printer_set_speed(handle, speed); }
+KAVO_API int32_t KAVO_CALL MolSetTextBold(PrinterHandle* handle, int32_t bold) { return kavo_printer_set_text_bold(handle, bold); }
+KAVO_API int32_t KAVO_CALL MolSetTextFont(PrinterHandle* handle, int32_t font) { return kavo_printer_set_text_font(handle, font); }
+
+KAVO_API int32_t KAVO_CALL MolPrintTextA(PrinterHandle* handle, const char* text, int32_t alignment, int32_t attribute, int32_t textsize) { return kavo_printer_print_text(handle, text, alignment, attribute, textsize); }
+KAVO_API int32_t KAVO_CALL MolPrintTextW(PrinterHandle* handle, const kavo_wchar* text, int32_t alignment, int32_t attribute, int32_t textsize) { return kavo_printer_print_text_wchar(handle, text, alignment, attribute, textsize); }
+KAVO_API int32_t KAVO_CALL MolPrintTextSA(PrinterHandle* handle, const char* text) { return kavo_printer_print_text2(handle, text); }
+KAVO_API int32_t KAVO_CALL MolPrintTextSW(PrinterHandle* handle, const kavo_wchar* text) { return kavo_printer_print_text2_wchar(handle, text); }
+
 KAVO_API int32_t KAVO_CALL MolWriteData(PrinterHandle* handle, const uint8_t* data, uint32_t n) { return with_open_port(handle, [&] { return port_write(handle, data, n); }); }
 KAVO_API int32_t KAVO_CALL MolReadData(PrinterHandle* handle, uint8_t* buf, uint32_t n, uint32_t* count) { return with_open_port(handle, [&] { return port_read(handle, buf, n, count); }); }
 KAVO_API int32_t KAVO_CALL MolReadDataEOF(PrinterHandle* handle, uint8_t* buf, uint32_t begin, uint32_t end, uint8_t begin_byte, uint8_t end_byte, uint32_t* count) { return with_open_port(handle, [&] { return port_read_until(handle, buf, begin, end, begin_byte, end_byte, count); }); }

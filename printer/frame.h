@@ -99,4 +99,22 @@ int32_t printer_run(PrinterHandle* handle, const char* trace_name, Op op)
     return r;
 }
 
+// printer_run over one operation called with the export's arguments:
+// operation(phelper, args...). Where the operation takes a byte, only the low
+// 8 bits of a 32-bit argument reach it; the entry line has traced it whole.
+template <typename Operation, typename... Args>
+int32_t printer_run_operation(PrinterHandle* handle, const char* trace_name, Operation operation, Args... args)
+{
+    return printer_run(handle, trace_name, [&](PrinterHelper* phelper) { return operation(phelper, args...); });
+}
+
+// A whole export without arguments: its entry line "+<trace name>.", then the
+// frame around the operation.
+template <typename Operation>
+int32_t printer_export_plain(PrinterHandle* handle, const char* trace_name, Operation operation)
+{
+    trace_line("+%s.\r\n", trace_name);
+    return printer_run_operation(handle, trace_name, operation);
+}
+
 #endif  // KAVO_PRINTER_FRAME_H
