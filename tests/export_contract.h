@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "encoder_contract.h"
+#include "bytes.h"
 #include "fake_port.h"
 #include "kavo_printer.h"
 #include "printer/handle.h"
@@ -56,7 +56,7 @@ struct Row {
 // Bytes written as hex text: "1B 40".
 inline std::string bytes(const std::string& hex_text)
 {
-    const encoder_contract::Bytes b = encoder_contract::hex(hex_text);
+    const test_bytes::Bytes b = test_bytes::hex(hex_text);
     return std::string(b.begin(), b.end());
 }
 

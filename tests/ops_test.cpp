@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "encoder_contract.h"
+#include "bytes.h"
+#include "encoders/encoder.h"
 #include "printer/frame.h"
 #include "printer/phelper.h"
 
 namespace {
 
-using encoder_contract::Bytes;
-using encoder_contract::cat;
-using encoder_contract::hex;
-using encoder_contract::same_bytes;
+using test_bytes::Bytes;
+using test_bytes::cat;
+using test_bytes::hex;
+using test_bytes::same_bytes;
 
 constexpr uint32_t kJaxo = 0x1001;     // page mode
 constexpr uint32_t kBexo = 0x1011;     // no page mode
