@@ -708,8 +708,18 @@ TEST(TcpConnectTest, RefusedAndUnansweredConnections)
     expect_ended_by_the_setting(start, 200);
 }
 
+// glibc looks names up in resolver threads that it starts itself, out of
+// ThreadSanitizer's sight, and their first allocation crashes under it; the
+// lookups are tested in the plain and the ASan builds.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_NAME_LOOKUP_UNDER_TSAN() GTEST_SKIP() << "glibc's resolver threads cannot run under ThreadSanitizer"
+#else
+#define SKIP_NAME_LOOKUP_UNDER_TSAN() static_cast<void>(0)
+#endif
+
 TEST(TcpConnectTest, HostNameFromTheHostsFile)
 {
+    SKIP_NAME_LOOKUP_UNDER_TSAN();
     PrinterDouble printer;
     const uint16_t tcp_port = printer.start_tcp();
     ASSERT_NE(tcp_port, 0);
@@ -724,6 +734,7 @@ TEST(TcpConnectTest, HostNameFromTheHostsFile)
 
 TEST(TcpConnectTest, HostNameThatDoesNotResolve)
 {
+    SKIP_NAME_LOOKUP_UNDER_TSAN();
     // No name under .invalid exists: the name servers answer that at once, or never.
     PortPtr port = make_port("socket://no-such-printer.invalid?timeout=300");
     ASSERT_TRUE(port);
@@ -739,6 +750,7 @@ TEST(TcpConnectTest, HostNameThatDoesNotResolve)
 // server would, until the FIFO is opened for writing.
 TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
 {
+    SKIP_NAME_LOOKUP_UNDER_TSAN();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string fifo = dir.path() + "/aliases";

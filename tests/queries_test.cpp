@@ -145,12 +145,18 @@ TEST(QueryWaits, StatusDrawerAndVersionWaitAtLeastTheirTime)
     session.printer.script(kDrawer, "\x01");
     session.printer.script(kVersion, "_1.2.3 ");  // no 0 byte: every poll is made
 
+    // Each request is followed by a wait of 100 ms before its reply is read:
+    // the call takes at least 400 ms. The gaps between the requests' arrivals
+    // are seen at the printer's end, where a request can be taken up a little
+    // later than the one before it, hence their few milliseconds of slack.
     uint32_t state = 0;
+    const Clock::time_point status_asked = Clock::now();
     EXPECT_EQ(kavo_printer_check_printer_state(session.handle, &state), KAVO_OK);
+    EXPECT_GE(ms_between(status_asked, Clock::now()), 400);
     Clock::time_point at[4];
     const std::string requests[4] = {kEot1, kEot2, kEot3, kEot4};
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(session.printer.arrival(requests[i], 1, &at[i]));
-    for (int i = 1; i < 4; ++i) EXPECT_GE(ms_between(at[i - 1], at[i]), 100) << "after DLE EOT " << i;
+    for (int i = 1; i < 4; ++i) EXPECT_GE(ms_between(at[i - 1], at[i]), 95) << "after DLE EOT " << i;
 
     const Clock::time_point asked = Clock::now();
     EXPECT_EQ(kavo_printer_get_drawer_state(session.handle, &state), KAVO_OK);
