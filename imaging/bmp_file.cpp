@@ -45,6 +45,14 @@ public:
         return std::fread(to, 1, n, file_);
     }
     bool read_all_at(uint64_t offset, void* to, size_t n) { return read_at(offset, to, n) == n; }
+    // True when the file holds n bytes from `offset` on, so that a file too
+    // short for what its header says is refused before anything is allocated.
+    bool holds(uint64_t offset, uint64_t n)
+    {
+        if (std::fseek(file_, 0, SEEK_END) != 0) return false;
+        const long size = std::ftell(file_);
+        return size >= 0 && offset <= static_cast<uint64_t>(size) && n <= static_cast<uint64_t>(size) - offset;
+    }
 
 private:
     std::FILE* file_ = nullptr;
@@ -161,6 +169,7 @@ int32_t bmp_load(const kavo_wchar* path, int32_t width, int32_t height, uint8_t*
     size_t raster_size = 0;
     const bool sized = layout == RasterLayout::rows ? raster_row_bytes(uw, uh, &raster_size)
                                                     : raster_column_bytes(uw, uh, &raster_size);
+    if (!file.holds(fh.pixel_offset, pixels_size)) return BMP_E_READ;
     if (!sized || work_size > SIZE_MAX) return KAVO_E_NO_MEMORY;
     auto* work = static_cast<uint8_t*>(kavo_alloc(static_cast<size_t>(work_size)));
     if (work == nullptr) return KAVO_E_NO_MEMORY;
