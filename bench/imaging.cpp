@@ -72,19 +72,34 @@ void count_pixels(benchmark::State& state, int64_t pixels)
         static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Dither(benchmark::State& state)
+// Times `op` (image, width, height) on an image of the benchmark's size made
+// by `make`, per pixel.
+template <typename Make, typename Op>
+void per_pixel(benchmark::State& state, Make make, Op op)
 {
     const auto w = static_cast<int32_t>(state.range(0));
     const auto h = static_cast<int32_t>(state.range(1));
-    PlatformImage* image = noise_image(w, h);
-    std::vector<uint8_t> raster(((static_cast<size_t>(w) + 7) / 8) * h);
+    PlatformImage* image = make(w, h);
     for (auto _ : state) {
-        if (image_dither_rows(raster.data(), image, w, h) != 0) state.SkipWithError("dithering failed");
-        benchmark::DoNotOptimize(raster.data());
+        op(image, w, h);
         benchmark::ClobberMemory();
     }
     count_pixels(state, int64_t{w} * h);
     platform_image_release(image);
+}
+
+std::vector<uint8_t> row_raster(const benchmark::State& state)
+{
+    return std::vector<uint8_t>((static_cast<size_t>(state.range(0)) + 7) / 8 * static_cast<size_t>(state.range(1)));
+}
+
+void BM_Dither(benchmark::State& state)
+{
+    std::vector<uint8_t> raster = row_raster(state);
+    per_pixel(state, noise_image, [&](const PlatformImage* image, int32_t w, int32_t h) {
+        if (image_dither_rows(raster.data(), image, w, h) != 0) state.SkipWithError("dithering failed");
+        benchmark::DoNotOptimize(raster.data());
+    });
 }
 BENCHMARK(BM_Dither)->Args({576, 2000})->Args({1680, 4000})->Unit(benchmark::kMillisecond);
 
@@ -92,57 +107,46 @@ BENCHMARK(BM_Dither)->Args({576, 2000})->Args({1680, 4000})->Unit(benchmark::kMi
 // rows' colours from the decoded image, and their grey values.
 void BM_RowColors(benchmark::State& state)
 {
-    const auto w = static_cast<int32_t>(state.range(0));
-    const auto h = static_cast<int32_t>(state.range(1));
-    PlatformImage* image = noise_image(w, h);
-    std::vector<uint32_t> colors(w);
-    for (auto _ : state) {
+    std::vector<uint32_t> colors(static_cast<size_t>(state.range(0)));
+    per_pixel(state, noise_image, [&](const PlatformImage* image, int32_t, int32_t h) {
         for (int32_t y = 0; y < h; ++y) platform_image_row_colors(image, y, colors.data());
         benchmark::DoNotOptimize(colors.data());
-        benchmark::ClobberMemory();
-    }
-    count_pixels(state, int64_t{w} * h);
-    platform_image_release(image);
+    });
 }
 BENCHMARK(BM_RowColors)->Args({576, 2000})->Unit(benchmark::kMillisecond);
 
 void BM_GreyRow(benchmark::State& state)
 {
-    const auto w = static_cast<int32_t>(state.range(0));
-    const auto h = static_cast<int32_t>(state.range(1));
-    PlatformImage* image = noise_image(w, h);
-    std::vector<uint32_t> colors(w);
-    platform_image_row_colors(image, 0, colors.data());
-    std::vector<uint8_t> grey(w);
-    for (auto _ : state) {
+    std::vector<uint32_t> colors(static_cast<size_t>(state.range(0)));
+    std::mt19937 random(3);
+    for (uint32_t& c : colors) c = random() & 0xFFFFFF;
+    std::vector<uint8_t> grey(colors.size());
+    per_pixel(state, noise_image, [&](const PlatformImage*, int32_t w, int32_t h) {
         for (int32_t y = 0; y < h; ++y) image_grey_row(colors.data(), static_cast<uint32_t>(w), grey.data());
         benchmark::DoNotOptimize(grey.data());
-        benchmark::ClobberMemory();
-    }
-    count_pixels(state, int64_t{w} * h);
-    platform_image_release(image);
+    });
 }
 BENCHMARK(BM_GreyRow)->Args({576, 2000})->Unit(benchmark::kMillisecond);
 
-void BM_MonoCopy(benchmark::State& state)
+PlatformImage* mono_noise_image(int32_t w, int32_t h)
 {
-    const auto w = static_cast<int32_t>(state.range(0));
-    const auto h = static_cast<int32_t>(state.range(1));
     PlatformImage* image = decoded_image_create(w, h, 1, true);
     std::mt19937 random(2);
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* row = decoded_image_row(image, y);
         for (int32_t k = 0; k < (w + 7) / 8; ++k) row[k] = static_cast<uint8_t>(random());
     }
-    std::vector<uint8_t> raster(((static_cast<size_t>(w) + 7) / 8) * h);
+    return image;
+}
+
+void BM_MonoCopy(benchmark::State& state)
+{
+    std::vector<uint8_t> raster = row_raster(state);
     uint8_t* out = raster.data();
-    for (auto _ : state) {
+    per_pixel(state, mono_noise_image, [&](const PlatformImage* image, int32_t w, int32_t h) {
         image_copy_mono_rows(image, w, h, &out);
         benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-    count_pixels(state, int64_t{w} * h);
-    platform_image_release(image);
+    });
 }
 BENCHMARK(BM_MonoCopy)->Args({576, 2000})->Args({1680, 4000})->Unit(benchmark::kMicrosecond);
 

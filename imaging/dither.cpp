@@ -278,7 +278,7 @@ bool dither_work_alloc(DitherWork* work, uint32_t image_width, uint32_t width)
     const uint64_t grey_at = size;
     size += units(width);
 #if defined(__SSE2__)
-    const uint64_t stride = kFront + units(width) + kBack;
+    const uint64_t stride = kFront + units(width) + kBack;  // in 16-bit values
     const uint64_t rows_at = size;
     size += 2 * kLanes * stride;
     const uint64_t black_at = size;

@@ -45,9 +45,7 @@ KAVO_API int32_t KAVO_CALL GetIMGData(PrinterHandle* handle, const char* path, i
 
     // From here on the block is the caller's, whatever the result.
     r = image_load_rows(filename, image_width, image_height, data);
-    if (r == KAVO_OK && invert == 1) {
-        for (size_t i = 0; i < size; ++i) block[i] = static_cast<uint8_t>(~block[i]);
-    }
+    if (r == KAVO_OK && invert == 1) raster_invert(block, size);
     return r;
 }
 

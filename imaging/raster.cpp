@@ -104,6 +104,18 @@ bool raster_column_bytes(uint32_t width, uint32_t height, size_t* bytes)
     return fits_size(uint64_t{width} * ((uint64_t{height} + 7) / 8), bytes);
 }
 
+void raster_invert(uint8_t* bytes, size_t n)
+{
+    size_t i = 0;
+    for (; n - i >= sizeof(uint64_t); i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        word = ~word;
+        std::memcpy(bytes + i, &word, sizeof word);
+    }
+    for (; i < n; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+}
+
 void raster_black_by_mean(const uint32_t* colors, uint32_t n, uint8_t* black)
 {
     for (uint32_t x = 0; x < n; ++x) {
@@ -209,11 +221,8 @@ void image_copy_mono_rows(const PlatformImage* image, int32_t width, int32_t hei
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* from = top + pitch * y;
         uint8_t* to = *raster + uint64_t{n} * static_cast<uint32_t>(y);
-        if (invert) {
-            for (uint32_t k = 0; k < n; ++k) to[k] = static_cast<uint8_t>(~from[k]);
-        } else {
-            std::memcpy(to, from, n);
-        }
+        std::memcpy(to, from, n);
+        if (invert) raster_invert(to, n);
         to[n - 1] &= last_mask;
     }
 }

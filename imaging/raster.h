@@ -74,6 +74,9 @@ enum class RasterLayout { rows, columns };
 void raster_put_row(RasterLayout layout, uint8_t* raster, uint32_t width, uint32_t height, uint32_t y,
                     const uint8_t* black);
 
+// Replaces each of n bytes by its complement.
+void raster_invert(uint8_t* bytes, size_t n);
+
 // The flags of a row of colours 0x00BBGGRR: (R + G + B) / 3 below 128.
 void raster_black_by_mean(const uint32_t* colors, uint32_t n, uint8_t* black);
 
