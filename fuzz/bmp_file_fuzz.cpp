@@ -17,14 +17,19 @@
 
 namespace {
 
-// One file for the whole run, rewritten for every input.
+// One file for the whole run, rewritten for every input and removed at exit.
+char input_name[] = "/tmp/kavo-bmp-fuzz-XXXXXX";
+
+void remove_input() { std::remove(input_name); }
+
 const std::u16string& input_path()
 {
     static const std::u16string path = [] {
-        char name[] = "/tmp/kavo-bmp-fuzz-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        const std::string narrow(name);
+        const int fd = mkstemp(input_name);
+        FUZZ_CHECK(fd >= 0);
+        close(fd);
+        std::atexit(remove_input);
+        const std::string narrow(input_name);
         return std::u16string(narrow.begin(), narrow.end());
     }();
     return path;
@@ -32,8 +37,8 @@ const std::u16string& input_path()
 
 void write_input(const uint8_t* data, size_t size)
 {
-    const std::string narrow(input_path().begin(), input_path().end());
-    std::FILE* file = std::fopen(narrow.c_str(), "wb");
+    input_path();
+    std::FILE* file = std::fopen(input_name, "wb");
     FUZZ_CHECK(file != nullptr);
     FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
     std::fclose(file);
