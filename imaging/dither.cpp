@@ -213,6 +213,19 @@ void block_errors_below(const int16_t* last_errors, uint32_t width, int16_t* err
     }
 }
 
+// Adds the shares from the row above to the first row of a block, eight at a
+// time and the rest one by one, so that the zeros past the row stay.
+void block_add_row_above(int16_t* row, const int16_t* errs, uint32_t width)
+{
+    uint32_t x = 0;
+    for (; x + kLanes <= width; x += kLanes) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(errs + x));
+        _mm_storeu_si128(at, _mm_add_epi16(_mm_loadu_si128(at), above));
+    }
+    for (; x < width; ++x) row[x] = static_cast<int16_t>(row[x] + errs[x]);
+}
+
 #endif  // __SSE2__
 
 // The grey values of n colours as T (uint8_t or int16_t).
@@ -333,9 +346,7 @@ int32_t image_dither_rows(uint8_t* raster, const PlatformImage* image, int32_t w
             platform_image_row_colors(image, static_cast<int32_t>(y + r), work.colors);
             int16_t* row = work.rows + work.stride * r + kFront;
             grey_row(work.colors, w, row);
-            if (r == 0) {
-                for (uint32_t x = 0; x < w; ++x) row[x] = static_cast<int16_t>(row[x] + work.errs[x]);
-            }
+            if (r == 0) block_add_row_above(row, work.errs, w);
         }
         dither_block(work.rows, work.stride, w, work.black, work.last_errors);
         for (uint32_t r = 0; r < kLanes; ++r) block_pack_row(work.black, r, w, raster + n * (y + r));
