@@ -70,7 +70,8 @@ enum class RasterLayout { rows, columns };
 
 // Row y of a width × height raster from one flag a pixel (nonzero: black):
 // a row raster's row y is written whole; in a column raster, bit y of every
-// column is set for the black pixels (the raster is zero-filled first).
+// column is set for the black pixels and left as it is for the white ones,
+// so a column raster must be zero-filled before its first row.
 void raster_put_row(RasterLayout layout, uint8_t* raster, uint32_t width, uint32_t height, uint32_t y,
                     const uint8_t* black);
 
