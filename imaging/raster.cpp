@@ -209,6 +209,7 @@ int32_t image_pack_rows_weighted(const PlatformImage* image, uint8_t** raster)
 void image_copy_mono_rows(const PlatformImage* image, int32_t width, int32_t height, uint8_t** raster)
 {
     if (image == nullptr || raster == nullptr || *raster == nullptr || width <= 0 || height <= 0) return;
+    if (width > platform_image_width(image) || height > platform_image_height(image)) return;
     const uint32_t n = (static_cast<uint32_t>(width) + 7) / 8;
     const uint32_t pad = 8 * n - static_cast<uint32_t>(width);
     // Entry 1 decides alone; one that the palette lacks reads as black.

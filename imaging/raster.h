@@ -55,8 +55,7 @@ int32_t image_convert_rows_mean(const PlatformImage* image, uint32_t width, uint
 // unless palette entry 1 has a blue byte of 255 (white), in which case every
 // bit is inverted, so that black is 1 either way. A palette without entry 1
 // reads it as black. The bits past the last pixel of each row are cleared. A
-// width or height of 0 or less does nothing; they must not exceed the
-// image's.
+// width or height of 0 or less, or past the image's, does nothing.
 void image_copy_mono_rows(const PlatformImage* image, int32_t width, int32_t height, uint8_t** raster);
 
 // A row raster of the whole image thresholded on the grey value of the

@@ -106,6 +106,8 @@ TEST(MonoCopy, ACopyIsNotDithered)
     image_copy_mono_rows(image.get(), 0, 3, &data);
     image_copy_mono_rows(image.get(), 8, 0, &data);
     image_copy_mono_rows(image.get(), 8, 3, nullptr);
+    image_copy_mono_rows(image.get(), 9, 1, &data);  // wider than the image
+    image_copy_mono_rows(image.get(), 8, 4, &data);  // taller
     EXPECT_EQ(marked(2), untouched);
 }
 
@@ -398,6 +400,17 @@ TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
     // A locale that is not installed leaves the C locale, as it would the process.
     use_locale("xx_YY.ISO-8859-1");
     EXPECT_EQ(1113, text_path_to_wide(out, 8, "\xe9", 1, &length));
+
+    // The other direction is strict too.
+    char narrow[8] = {};
+    use_locale("C.UTF-8");
+    EXPECT_EQ(2, platform_wide_to_code_page(PLATFORM_CP_PATH, u"\u00e9", 1, narrow, sizeof narrow));
+    EXPECT_STREQ("\xc3\xa9", narrow);
+    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, u"\xD800", 1, narrow, sizeof narrow));
+    EXPECT_EQ(1113u, platform_get_last_error());
+    use_locale("C");
+    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, u"\u00e9", 1, narrow, sizeof narrow));
+    EXPECT_EQ(1113u, platform_get_last_error());
 
     EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr)) << "the process's own locale is not changed";
 }
