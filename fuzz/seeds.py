@@ -277,3 +277,40 @@ query("qr-size", "Korvi-2", QR_SIZE, b"7621\x1f25\x1f\0")
 query("qr-size-half-dots", "Jaxo-1", QR_SIZE, b"7621\x1f21\x1f\0", chunk=4)
 query("qr-size-bad", "Jaxo-1", QR_SIZE, b"7721\x1f21\x1f\0")
 query("qr-module-0", "Jaxo-1", QR_SIZE, b"7621\x1f21\x1f\0", module=0)
+
+# ---- bmp_file: whole bitmap files ------------------------------------------------
+def bmp(width, height, bits, stored_rows, table=(), compression=0, colors_used=0):
+    pixels = b""
+    for row in stored_rows:
+        row = bytes(row)
+        pixels += row + b"\0" * (-len(row) % 4)
+    offset = 54 + 4 * len(table)
+    header = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, compression, len(pixels), 2835, 2835,
+                       colors_used, 0)
+    return header + info + b"".join(struct.pack("<I", c) for c in table) + pixels
+
+
+W, K = b"\xff\xff\xff", b"\0\0\0"
+TEN_BY_THREE = bmp(10, 3, 24, [W * 9 + K, K * 10, K + W * 9])
+write("bmp_file", "rgb-10x3", TEN_BY_THREE)
+write("bmp_file", "rgb-mean-127", bmp(4, 1, 24, [b"\x80\x80\x7f" b"\x80\x80\x80" b"\x02\x01\x00" b"\x00\xff\x80"]))
+write("bmp_file", "indexed-5x2", bmp(5, 2, 8, [[0, 0, 0, 0, 0], [0, 1, 2, 5, 0]],
+                                     table=(0xFFFFFF, 0, 0x7F7F7F), colors_used=3))
+write("bmp_file", "indexed-full-table", bmp(3, 3, 8, [[0, 128, 255]] * 3, table=range(0, 256 * 0x010101, 0x010101)))
+write("bmp_file", "top-down", bmp(10, -3, 24, [W * 10] * 3))
+write("bmp_file", "rle8", bmp(5, 2, 8, [[0] * 5] * 2, table=(0, 0xFFFFFF), compression=1))
+write("bmp_file", "one-bit", bmp(16, 2, 1, [[0xF0, 0x0F]] * 2, table=(0, 0xFFFFFF)))
+write("bmp_file", "truncated", TEN_BY_THREE[:-1])
+write("bmp_file", "headers-only", TEN_BY_THREE[:54])
+
+# ---- packbits: bytes_per_row - 1 (u16), then the raster -------------------------------
+def packbits(name, bytes_per_row, raster):
+    write("packbits", name, struct.pack("<H", bytes_per_row - 1) + bytes(raster))
+
+
+packbits("empty-rows", 48, b"\0" * 96)
+packbits("examples", 4, b"\x12\x34\x34\x56" b"\x00\x00\xff\x00" b"\x12\x12\x34\x34" b"\xaa\x55\xaa\x55")
+# A BB C DD ...: the encoder's worst case.
+packbits("single-pair-turns", 72, b"".join(bytes([3 * k % 256] + [(3 * k + 1) % 256] * 2) for k in range(48)))
+packbits("long-runs", 300, b"\x07" * 129 + bytes(range(129)) + b"\x00" * 42)

@@ -289,6 +289,18 @@ KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t*
 
 /* ---- Images ---------------------------------------------------------------- */
 
+/* Decodes the image file at path (narrow text in the character set of the
+ * process's file names) into a row raster: rows from the top, *bytes_per_row
+ * = (width + 7) / 8 bytes each, the leftmost pixel in the most significant
+ * bit, 1 for black (for white when invert is exactly 1, the bits past the
+ * last pixel of each row then 1 too). The handle is only tested for null.
+ * Once the block is allocated, *data holds it whatever the result; release it
+ * with FreeIMGData. A file that cannot be decoded gives a positive system
+ * error code (13 for one that is no image). */
+KAVO_API int32_t KAVO_CALL GetIMGData(PrinterHandle* handle, const char* path, int32_t invert,
+                                      uint32_t* bytes_per_row, uint32_t* height, uint8_t** data);
+/* Releases a block that GetIMGData returned; null is ignored. */
+KAVO_API void KAVO_CALL FreeIMGData(uint8_t* data);
 
 #ifdef __cplusplus
 }

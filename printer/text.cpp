@@ -45,6 +45,11 @@ int32_t text_ansi_to_wide(kavo_wchar* out, int32_t out_cap, const char* text, in
     return text_code_page_to_wide(PLATFORM_CP_ACP, out, out_cap, text, text_len, out_len);
 }
 
+int32_t text_path_to_wide(kavo_wchar* out, int32_t out_cap, const char* text, int32_t text_len, uint32_t* out_len)
+{
+    return text_code_page_to_wide(PLATFORM_CP_PATH, out, out_cap, text, text_len, out_len);
+}
+
 int32_t text_split(char* text, char delim, uint32_t flags, char** pieces, int32_t max, uint32_t* count,
                    int32_t* stop)
 {

@@ -24,6 +24,12 @@ int32_t text_ansi_to_wide(kavo_wchar* out, int32_t out_cap, const char* text, in
 int32_t text_code_page_to_wide(uint32_t code_page, kavo_wchar* out, int32_t out_cap, const char* text,
                                int32_t text_len, uint32_t* out_len);
 
+// A narrow file path text[0..text_len) into at most out_cap UTF-16 characters,
+// in the character set of the process's file names (PLATFORM_CP_PATH) rather
+// than the printer's code page: the contract of text_ansi_to_wide, except
+// that bytes the character set does not hold fail with 1113.
+int32_t text_path_to_wide(kavo_wchar* out, int32_t out_cap, const char* text, int32_t text_len, uint32_t* out_len);
+
 // Cuts text in place at `delim` into at most `max` pieces (flags: 1 trims
 // leading blanks, 2 trailing blanks of each piece); KAVO_E_BUFFER when text is
 // left over after `max` pieces, KAVO_E_PARAM for max < 1 or a null argument.

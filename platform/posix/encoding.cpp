@@ -8,12 +8,19 @@
 // replaced as Windows does without MB_ERR_INVALID_CHARS: "?" (U+FFFD for
 // UTF-8), or for code page 1252 the C1 control of the same value, since
 // Windows maps the five unassigned bytes of 1252 to U+0081 ... U+009D and back.
+// File names are the exception: they are converted strictly (a replacement
+// would name another file), narrow ones in the character set of the
+// environment's locale and UTF-16 ones to UTF-8 for opening.
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
+#include "platform/alloc.h"
 #include "platform/platform.h"
 
 namespace {
@@ -137,9 +144,10 @@ bool flush(iconv_t cd, Output* output)
     }
 }
 
-// Runs the whole input through `cd` into `output`. False only when the output
-// has no room (never while counting).
-bool run(iconv_t cd, uint32_t code_page, const char* text, size_t bytes, ReplaceFn replace, Output* output)
+// Runs the whole input through `cd` into `output`. 0, or 122 when the output
+// has no room (never while counting), or 1113 for input that cannot be
+// converted when there is no replacement (`replace` null: strict).
+uint32_t run(iconv_t cd, uint32_t code_page, const char* text, size_t bytes, ReplaceFn replace, Output* output)
 {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(text);
@@ -154,43 +162,76 @@ bool run(iconv_t cd, uint32_t code_page, const char* text, size_t bytes, Replace
         if (rc != static_cast<size_t>(-1)) continue;
         if (error == E2BIG) {
             if (output->counting()) continue;
-            return false;
+            return PLATFORM_ERROR_INSUFFICIENT_BUFFER;
         }
         // EILSEQ (cannot be converted) or EINVAL (incomplete at the end): what
         // came before goes out first, then the replacement.
-        if (!flush(cd, output)) return false;
+        if (replace == nullptr) return PLATFORM_ERROR_NO_UNICODE_TRANSLATION;
+        if (!flush(cd, output)) return PLATFORM_ERROR_INSUFFICIENT_BUFFER;
         const size_t consumed = replace(code_page, in, left, output);
-        if (consumed == 0) return false;
+        if (consumed == 0) return PLATFORM_ERROR_INSUFFICIENT_BUFFER;
         in += consumed;
         left -= consumed;
     }
-    return flush(cd, output);
+    return flush(cd, output) ? 0 : PLATFORM_ERROR_INSUFFICIENT_BUFFER;
+}
+
+// The character set of the environment's locale, read without touching the
+// process's own: the C locale's when the named one is not installed, as
+// setlocale would leave the process.
+void locale_codeset(char* out, size_t size)
+{
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) locale = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+    const char* name = locale != static_cast<locale_t>(0) ? nl_langinfo_l(CODESET, locale) : "ANSI_X3.4-1968";
+    std::snprintf(out, size, "%s", name);
+    if (locale != static_cast<locale_t>(0)) freelocale(locale);
+}
+
+// What a code page converts with: the code page itself (the process's for
+// PLATFORM_CP_ACP), iconv's name for it, and whether it is strict. False for
+// a code page that is not offered.
+struct Charset {
+    uint32_t code_page;
+    char name[64];
+    bool strict;
+};
+
+bool charset_of(uint32_t code_page, Charset* charset)
+{
+    charset->strict = code_page == PLATFORM_CP_PATH;
+    if (code_page == PLATFORM_CP_ACP) code_page = platform_ansi_code_page();
+    charset->code_page = code_page;
+    if (charset->strict) {
+        locale_codeset(charset->name, sizeof charset->name);
+        return true;
+    }
+    const char* name = iconv_name(code_page);
+    if (name == nullptr) return false;
+    std::snprintf(charset->name, sizeof charset->name, "%s", name);
+    return true;
 }
 
 // The shared frame of both directions: checks, the counting pass, the room
 // check and the writing pass. Sizes are in bytes; `unit` is the size of one
 // output unit.
-int32_t convert(uint32_t code_page, bool to_wide, const char* text, size_t text_bytes, char* out, int32_t out_cap,
-                size_t unit)
+int32_t convert_charset(const Charset& charset, bool to_wide, const char* text, size_t text_bytes, char* out,
+                        int32_t out_cap, size_t unit)
 {
-    if (code_page == PLATFORM_CP_ACP) code_page = platform_ansi_code_page();
-    const char* name = iconv_name(code_page);
-    if (name == nullptr) {
-        platform_set_last_error(PLATFORM_ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    iconv_t cd = to_wide ? iconv_open(kUtf16, name) : iconv_open(name, kUtf16);
+    iconv_t cd = to_wide ? iconv_open(kUtf16, charset.name) : iconv_open(charset.name, kUtf16);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         platform_set_last_error(errno == ENOMEM ? PLATFORM_ERROR_NOT_ENOUGH_MEMORY : PLATFORM_ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const ReplaceFn replace = to_wide ? replace_narrow_byte : replace_wide_unit;
+    const ReplaceFn replace = charset.strict ? nullptr : to_wide ? replace_narrow_byte : replace_wide_unit;
 
     Output counter(nullptr, 0);
-    run(cd, code_page, text, text_bytes, replace, &counter);
+    const uint32_t counted = run(cd, charset.code_page, text, text_bytes, replace, &counter);
     const size_t need = counter.used() / unit;
     int32_t result = 0;
-    if (need > static_cast<size_t>(INT32_MAX)) {
+    if (counted != 0) {
+        platform_set_last_error(counted);
+    } else if (need > static_cast<size_t>(INT32_MAX)) {
         platform_set_last_error(PLATFORM_ERROR_INVALID_PARAMETER);
     } else if (out_cap == 0) {
         result = static_cast<int32_t>(need);
@@ -198,7 +239,7 @@ int32_t convert(uint32_t code_page, bool to_wide, const char* text, size_t text_
         platform_set_last_error(PLATFORM_ERROR_INSUFFICIENT_BUFFER);
     } else {
         Output writer(out, need * unit);
-        if (run(cd, code_page, text, text_bytes, replace, &writer) && writer.used() == need * unit) {
+        if (run(cd, charset.code_page, text, text_bytes, replace, &writer) == 0 && writer.used() == need * unit) {
             result = static_cast<int32_t>(need);
         } else {
             platform_set_last_error(PLATFORM_ERROR_INSUFFICIENT_BUFFER);
@@ -206,6 +247,17 @@ int32_t convert(uint32_t code_page, bool to_wide, const char* text, size_t text_
     }
     iconv_close(cd);
     return result;
+}
+
+int32_t convert(uint32_t code_page, bool to_wide, const char* text, size_t text_bytes, char* out, int32_t out_cap,
+                size_t unit)
+{
+    Charset charset;
+    if (!charset_of(code_page, &charset)) {
+        platform_set_last_error(PLATFORM_ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return convert_charset(charset, to_wide, text, text_bytes, out, out_cap, unit);
 }
 
 bool bad_arguments(const void* text, int32_t text_len, const void* out, int32_t out_cap)
@@ -242,4 +294,53 @@ int32_t platform_code_page_to_wide(uint32_t code_page, const char* text, int32_t
     }
     const size_t bytes = text_len == -1 ? std::strlen(text) + 1 : static_cast<size_t>(text_len);
     return convert(code_page, true, text, bytes, reinterpret_cast<char*>(out), out_cap, sizeof(kavo_wchar));
+}
+
+namespace {
+
+uint32_t fail(uint32_t code)
+{
+    platform_set_last_error(code);
+    return code;
+}
+
+// The Windows error number of a failed open.
+uint32_t open_error(int error)
+{
+    switch (error) {
+        case ENOENT: return PLATFORM_ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return PLATFORM_ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return PLATFORM_ERROR_ACCESS_DENIED;
+        case ENOMEM: return PLATFORM_ERROR_NOT_ENOUGH_MEMORY;
+        default: return PLATFORM_ERROR_INVALID_DATA;
+    }
+}
+
+}  // namespace
+
+uint32_t platform_file_open_read(const kavo_wchar* path, std::FILE** out)
+{
+    if (path == nullptr || out == nullptr) return fail(PLATFORM_ERROR_INVALID_PARAMETER);
+    size_t units = 0;
+    while (path[units] != 0) ++units;
+    if (units == 0 || units > static_cast<size_t>(INT32_MAX)) return fail(PLATFORM_ERROR_FILE_NOT_FOUND);
+    const Charset utf8 = {PLATFORM_CP_UTF8, "UTF-8", true};
+    const char* wide = reinterpret_cast<const char*>(path);
+    const int32_t need = convert_charset(utf8, false, wide, units * sizeof(kavo_wchar), nullptr, 0, 1);
+    if (need == 0) return fail(platform_get_last_error());
+    auto* name = static_cast<char*>(kavo_alloc(static_cast<size_t>(need) + 1));
+    if (name == nullptr) return fail(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+    if (convert_charset(utf8, false, wide, units * sizeof(kavo_wchar), name, need, 1) != need) {
+        kavo_free(name);
+        return fail(platform_get_last_error());
+    }
+    name[need] = '\0';
+    std::FILE* file = std::fopen(name, "rbe");  // e: close on exec
+    const int error = errno;
+    kavo_free(name);
+    if (file == nullptr) return fail(open_error(error));
+    *out = file;
+    return 0;
 }
