@@ -206,3 +206,13 @@ SETTINGS = {
 }
 for name, text in SETTINGS.items():
     write("port_settings", name, text)
+
+# ---- image_decode: the file's bytes ---------------------------------------------------
+# The image fixtures of the tests, every format, good and bad; all but the
+# 8000 x 8000 one, whose every mutation that still decodes would spend its
+# time reading 64 million pixels.
+FIXTURES = os.path.join(HERE, "..", "tests", "fixtures", "images")
+for fixture in sorted(os.listdir(FIXTURES)):
+    if fixture != "bmp-edge-area.bmp":
+        with open(os.path.join(FIXTURES, fixture), "rb") as f:
+            write("image_decode", fixture, f.read())

@@ -102,6 +102,18 @@ struct Loaded {
     Loaded& operator=(const Loaded&) = delete;
 };
 
+// Decodes the fixture of each row and hands it to check(row, image); a
+// fixture that does not decode is a failure.
+template <typename Row, size_t N, typename Check>
+void for_each_decoded(const Row (&rows)[N], Check check)
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        Loaded loaded(row.file);
+        if (loaded.image != nullptr) check(row, loaded.image);
+    }
+}
+
 std::vector<uint8_t> read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -241,11 +253,7 @@ void expect_pixels(const PlatformImage* image, const std::string& file, int tole
 
 TEST(ImageDecode, EveryFixtureGivesThePictureItHolds)
 {
-    for (const Fixture& f : kFixturesTable) {
-        SCOPED_TRACE(f.file);
-        Loaded loaded(f.file);
-        const PlatformImage* image = loaded.image;
-        if (image == nullptr) continue;
+    for_each_decoded(kFixturesTable, [](const Fixture& f, const PlatformImage* image) {
         ASSERT_EQ(platform_image_width(image), width_of(f));
         ASSERT_EQ(platform_image_height(image), height_of(f));
         EXPECT_EQ(platform_image_bits_per_pixel(image), f.bits_per_pixel);
@@ -253,7 +261,7 @@ TEST(ImageDecode, EveryFixtureGivesThePictureItHolds)
             image, f.file, f.tolerance,
             [](const void* c, int32_t x, int32_t y) { return expected_colour(*static_cast<const Fixture*>(c), x, y); },
             &f);
-    }
+    });
 }
 
 // The full-colour lossless fixtures, row for row the same as the 24-bit BMP.
@@ -263,17 +271,14 @@ TEST(ImageDecode, TheSamePictureInEveryLosslessFormatGivesTheSameColours)
     ASSERT_NE(reference.image, nullptr);
     std::vector<uint32_t> want(kWidth);
     std::vector<uint32_t> got(kWidth);
-    for (const Fixture& f : kFixturesTable) {
-        if (f.look != Look::kColour || f.tolerance != 0) continue;
-        SCOPED_TRACE(f.file);
-        Loaded loaded(f.file);
-        if (loaded.image == nullptr) continue;
+    for_each_decoded(kFixturesTable, [&](const Fixture& f, const PlatformImage* image) {
+        if (f.look != Look::kColour || f.tolerance != 0) return;
         for (int32_t y = 0; y < kHeight; ++y) {
             platform_image_row_colors(reference.image, y, want.data());
-            platform_image_row_colors(loaded.image, y, got.data());
+            platform_image_row_colors(image, y, got.data());
             EXPECT_EQ(got, want) << "row " << y;
         }
-    }
+    });
 }
 
 // ---- One-bit sources ------------------------------------------------------------------
@@ -316,11 +321,7 @@ uint32_t entry_colour(const uint8_t* entry) { return rgb(entry[2], entry[1], ent
 
 TEST(ImageDecode, OneBitSourcesKeepTheirBitsAndPalette)
 {
-    for (const OneBit& f : kOneBit) {
-        SCOPED_TRACE(f.file);
-        Loaded loaded(f.file);
-        const PlatformImage* image = loaded.image;
-        if (image == nullptr) continue;
+    for_each_decoded(kOneBit, [](const OneBit& f, const PlatformImage* image) {
         ASSERT_EQ(platform_image_width(image), f.width);
         ASSERT_EQ(platform_image_height(image), kHeight);
         EXPECT_EQ(platform_image_bits_per_pixel(image), 1);
@@ -350,7 +351,7 @@ TEST(ImageDecode, OneBitSourcesKeepTheirBitsAndPalette)
                 return (dark(kPicture[y][x]) ? o.dark_bit : 1 - o.dark_bit) == 1 ? o.entry1 : o.entry0;
             },
             &f);
-    }
+    });
 }
 
 // ---- Palettes of indexed images --------------------------------------------------------
@@ -365,16 +366,13 @@ TEST(ImageDecode, IndexedImagesKeepTheirPaletteLength)
         {"bmp-8bit.bmp", 9},       {"bmp-8bit-index-past-palette.bmp", 8}, {"bmp-rle8.bmp", 9}, {"bmp-24bit.bmp", 0},
         {"png-rgb.png", 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        Loaded loaded(c.file);
-        if (loaded.image == nullptr) continue;
+    for_each_decoded(cases, [](const auto& c, const PlatformImage* image) {
         std::vector<uint8_t> entries(4 * 256);
-        EXPECT_EQ(platform_image_palette(loaded.image, 0, 256, entries.data()), c.entries);
+        EXPECT_EQ(platform_image_palette(image, 0, 256, entries.data()), c.entries);
         if (c.entries != 0) {
             EXPECT_EQ(entry_colour(entries.data()), kWhite);  // '.' is entry 0
         }
-    }
+    });
 }
 
 // ---- Sizes ---------------------------------------------------------------------------------
@@ -385,16 +383,13 @@ TEST(ImageDecode, TheLargestSizesDecode)
         int32_t width;
         int32_t height;
     } cases[] = {{"bmp-edge-wide.bmp", 1048576, 1}, {"bmp-edge-area.bmp", 8000, 8000}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        Loaded loaded(c.file);
-        if (loaded.image == nullptr) continue;
-        EXPECT_EQ(platform_image_width(loaded.image), c.width);
-        EXPECT_EQ(platform_image_height(loaded.image), c.height);
+    for_each_decoded(cases, [](const auto& c, const PlatformImage* image) {
+        EXPECT_EQ(platform_image_width(image), c.width);
+        EXPECT_EQ(platform_image_height(image), c.height);
         // An RLE stream that sets nothing leaves every pixel palette entry 0.
-        EXPECT_EQ(platform_image_pixel(loaded.image, 0, 0), kWhite);
-        EXPECT_EQ(platform_image_pixel(loaded.image, c.width - 1, c.height - 1), kWhite);
-    }
+        EXPECT_EQ(platform_image_pixel(image, 0, 0), kWhite);
+        EXPECT_EQ(platform_image_pixel(image, c.width - 1, c.height - 1), kWhite);
+    });
 }
 
 // Past the size limits, and well formed as far as the size: refused with 13
