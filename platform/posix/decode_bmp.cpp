@@ -11,6 +11,10 @@
 // and 32 bits become 32-bit pixels, channels narrower than 8 bits widened by
 // repeating their high bits. The fourth byte of a 32-bit pixel is not read as
 // alpha, masked or not.
+//
+// Its helpers are named dib_ (the device-independent bitmap a BMP file
+// holds), apart from the bmp_ functions of the image code's own bitmap file
+// reader.
 #include <cstring>
 
 #include "platform/platform.h"
@@ -18,29 +22,29 @@
 
 namespace {
 
-constexpr uint32_t kBmpRgb = 0;
-constexpr uint32_t kBmpRle8 = 1;
-constexpr uint32_t kBmpRle4 = 2;
-constexpr uint32_t kBmpBitfields = 3;
+constexpr uint32_t kDibRgb = 0;
+constexpr uint32_t kDibRle8 = 1;
+constexpr uint32_t kDibRle4 = 2;
+constexpr uint32_t kDibBitfields = 3;
 
-constexpr size_t kBmpFileHeader = 14;
-constexpr uint32_t kBmpCoreHeader = 12;
-constexpr uint32_t kBmpInfoHeader = 40;
-constexpr uint32_t kBmpV4Header = 108;
-constexpr uint32_t kBmpV5Header = 124;
+constexpr size_t kDibFileHeader = 14;
+constexpr uint32_t kDibCoreHeader = 12;
+constexpr uint32_t kDibInfoHeader = 40;
+constexpr uint32_t kDibV4Header = 108;
+constexpr uint32_t kDibV5Header = 124;
 
-uint32_t bmp_u16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
-uint32_t bmp_u32(const uint8_t* p) { return bmp_u16(p) | bmp_u16(p + 2) << 16; }
+uint32_t dib_u16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
+uint32_t dib_u32(const uint8_t* p) { return dib_u16(p) | dib_u16(p + 2) << 16; }
 
 // One channel of a bit-field pixel: its mask's lowest bit and its width.
-struct BmpChannel {
+struct DibChannel {
     uint32_t mask;
     uint32_t shift;
     uint32_t bits;
 };
 
 // What the headers say, checked against the file.
-struct BmpLayout {
+struct DibLayout {
     int64_t width;
     int64_t height;
     bool top_down;
@@ -49,12 +53,12 @@ struct BmpLayout {
     size_t palette_start;
     uint32_t palette_entries;
     uint32_t entry_size;     // 3 for a core header, 4 otherwise
-    BmpChannel channels[3];  // red, green, blue
+    DibChannel channels[3];  // red, green, blue
     size_t pixels;           // offset of the pixel data
 };
 
 // A mask's channel; false for a mask whose bits are not contiguous.
-bool bmp_channel(uint32_t mask, BmpChannel* channel)
+bool dib_channel(uint32_t mask, DibChannel* channel)
 {
     channel->mask = mask;
     channel->shift = 0;
@@ -69,7 +73,7 @@ bool bmp_channel(uint32_t mask, BmpChannel* channel)
 
 // A channel's value widened (or narrowed) to 8 bits: narrower values repeat
 // their high bits, so 5-bit 31 becomes 255 and 5-bit 16 becomes 132.
-uint8_t bmp_widen(uint32_t value, uint32_t bits)
+uint8_t dib_widen(uint32_t value, uint32_t bits)
 {
     if (bits == 0) return 0;
     if (bits >= 8) return static_cast<uint8_t>(value >> (bits - 8));
@@ -82,12 +86,12 @@ uint8_t bmp_widen(uint32_t value, uint32_t bits)
     return static_cast<uint8_t>(out >> (filled - 8));
 }
 
-uint8_t bmp_channel_value(const BmpChannel& channel, uint32_t pixel)
+uint8_t dib_channel_value(const DibChannel& channel, uint32_t pixel)
 {
-    return bmp_widen((pixel & channel.mask) >> channel.shift, channel.bits);
+    return dib_widen((pixel & channel.mask) >> channel.shift, channel.bits);
 }
 
-bool bmp_depth_ok(uint32_t bpp, bool core)
+bool dib_depth_ok(uint32_t bpp, bool core)
 {
     switch (bpp) {
         case 1:
@@ -103,16 +107,16 @@ bool bmp_depth_ok(uint32_t bpp, bool core)
     }
 }
 
-bool bmp_compression_ok(uint32_t compression, uint32_t bpp, bool top_down)
+bool dib_compression_ok(uint32_t compression, uint32_t bpp, bool top_down)
 {
     switch (compression) {
-        case kBmpRgb:
+        case kDibRgb:
             return true;
-        case kBmpRle8:
+        case kDibRle8:
             return bpp == 8 && !top_down;  // compressed bitmaps are bottom-up
-        case kBmpRle4:
+        case kDibRle4:
             return bpp == 4 && !top_down;
-        case kBmpBitfields:
+        case kDibBitfields:
             return bpp == 16 || bpp == 32;
         default:
             return false;
@@ -121,35 +125,35 @@ bool bmp_compression_ok(uint32_t compression, uint32_t bpp, bool top_down)
 
 // Reads and checks the headers: 0, or 13 for a file that is truncated,
 // malformed, of a variant GDI+ does not read, or past the size limits.
-uint32_t bmp_read_layout(const uint8_t* data, size_t size, BmpLayout* layout)
+uint32_t dib_read_layout(const uint8_t* data, size_t size, DibLayout* layout)
 {
     constexpr uint32_t kBad = PLATFORM_ERROR_INVALID_DATA;
-    if (size < kBmpFileHeader + 4) return kBad;
-    const uint32_t header = bmp_u32(data + kBmpFileHeader);
-    const uint8_t* info = data + kBmpFileHeader;
-    const bool core = header == kBmpCoreHeader;
-    if (!core && header != kBmpInfoHeader && header != kBmpV4Header && header != kBmpV5Header) return kBad;
-    if (size < kBmpFileHeader + header) return kBad;
+    if (size < kDibFileHeader + 4) return kBad;
+    const uint32_t header = dib_u32(data + kDibFileHeader);
+    const uint8_t* info = data + kDibFileHeader;
+    const bool core = header == kDibCoreHeader;
+    if (!core && header != kDibInfoHeader && header != kDibV4Header && header != kDibV5Header) return kBad;
+    if (size < kDibFileHeader + header) return kBad;
 
     int64_t height;
     uint32_t colours_used = 0;
     if (core) {
-        layout->width = bmp_u16(info + 4);
-        height = bmp_u16(info + 6);
-        layout->bpp = bmp_u16(info + 10);
-        layout->compression = kBmpRgb;
+        layout->width = dib_u16(info + 4);
+        height = dib_u16(info + 6);
+        layout->bpp = dib_u16(info + 10);
+        layout->compression = kDibRgb;
         layout->entry_size = 3;
     } else {
-        layout->width = static_cast<int32_t>(bmp_u32(info + 4));
-        height = static_cast<int32_t>(bmp_u32(info + 8));
-        layout->bpp = bmp_u16(info + 14);
-        layout->compression = bmp_u32(info + 16);
-        colours_used = bmp_u32(info + 32);
+        layout->width = static_cast<int32_t>(dib_u32(info + 4));
+        height = static_cast<int32_t>(dib_u32(info + 8));
+        layout->bpp = dib_u16(info + 14);
+        layout->compression = dib_u32(info + 16);
+        colours_used = dib_u32(info + 32);
         layout->entry_size = 4;
     }
     layout->top_down = height < 0;
     layout->height = height < 0 ? -height : height;
-    if (!bmp_depth_ok(layout->bpp, core) || !bmp_compression_ok(layout->compression, layout->bpp, layout->top_down)) {
+    if (!dib_depth_ok(layout->bpp, core) || !dib_compression_ok(layout->compression, layout->bpp, layout->top_down)) {
         return kBad;
     }
     // INT32_MIN comes out as 2^31, which the size check refuses with the rest.
@@ -157,29 +161,29 @@ uint32_t bmp_read_layout(const uint8_t* data, size_t size, BmpLayout* layout)
 
     // Masks: in the V4 and V5 headers themselves, after an info header, or
     // the defaults of the depth (5-5-5 for 16 bits, 8-8-8 for 32).
-    size_t after_header = kBmpFileHeader + header;
+    size_t after_header = kDibFileHeader + header;
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     if (layout->bpp == 32) {
         masks[0] = 0xFF0000;
         masks[1] = 0xFF00;
         masks[2] = 0xFF;
     }
-    if (layout->compression == kBmpBitfields) {
-        const uint8_t* from = info + kBmpInfoHeader;
-        if (header == kBmpInfoHeader) {
+    if (layout->compression == kDibBitfields) {
+        const uint8_t* from = info + kDibInfoHeader;
+        if (header == kDibInfoHeader) {
             if (size < after_header + 12) return kBad;
             after_header += 12;
         }
-        for (int i = 0; i < 3; ++i) masks[i] = bmp_u32(from + 4 * i);
+        for (int i = 0; i < 3; ++i) masks[i] = dib_u32(from + 4 * i);
     }
     for (int i = 0; i < 3; ++i) {
         if (layout->bpp == 16 && masks[i] > 0xFFFF) return kBad;
-        if (!bmp_channel(masks[i], &layout->channels[i])) return kBad;
+        if (!dib_channel(masks[i], &layout->channels[i])) return kBad;
     }
 
     // The palette lies between the headers and the pixel data; a short one
     // (colours used, or less room than that) leaves the rest black.
-    const uint32_t offset = bmp_u32(data + 10);
+    const uint32_t offset = dib_u32(data + 10);
     if (offset < after_header || offset >= size) return kBad;
     layout->pixels = offset;
     layout->palette_start = after_header;
@@ -194,7 +198,7 @@ uint32_t bmp_read_layout(const uint8_t* data, size_t size, BmpLayout* layout)
     return 0;
 }
 
-void bmp_copy_palette(const uint8_t* data, const BmpLayout& layout, PlatformImage* image)
+void dib_copy_palette(const uint8_t* data, const DibLayout& layout, PlatformImage* image)
 {
     const uint8_t* entry = data + layout.palette_start;
     for (uint32_t i = 0; i < layout.palette_entries; ++i, entry += layout.entry_size) {
@@ -210,7 +214,7 @@ void bmp_copy_palette(const uint8_t* data, const BmpLayout& layout, PlatformImag
 }
 
 // One stored row of an uncompressed bitmap into the image's row.
-void bmp_convert_row(const BmpLayout& layout, const uint8_t* from, uint8_t* to)
+void dib_convert_row(const DibLayout& layout, const uint8_t* from, uint8_t* to)
 {
     const int64_t width = layout.width;
     switch (layout.bpp) {
@@ -228,10 +232,10 @@ void bmp_convert_row(const BmpLayout& layout, const uint8_t* from, uint8_t* to)
             break;
         default:  // 16 and 32 bits, through the masks
             for (int64_t x = 0; x < width; ++x, to += 4) {
-                const uint32_t pixel = layout.bpp == 16 ? bmp_u16(from + 2 * x) : bmp_u32(from + 4 * x);
-                decode_put_pixel(to, bmp_channel_value(layout.channels[0], pixel),
-                                 bmp_channel_value(layout.channels[1], pixel),
-                                 bmp_channel_value(layout.channels[2], pixel));
+                const uint32_t pixel = layout.bpp == 16 ? dib_u16(from + 2 * x) : dib_u32(from + 4 * x);
+                decode_put_pixel(to, dib_channel_value(layout.channels[0], pixel),
+                                 dib_channel_value(layout.channels[1], pixel),
+                                 dib_channel_value(layout.channels[2], pixel));
             }
             break;
     }
@@ -241,9 +245,9 @@ void bmp_convert_row(const BmpLayout& layout, const uint8_t* from, uint8_t* to)
 // storage is the bottom row, where the stream begins). Pixels past a row's
 // end are dropped; the stream ends with its end-of-bitmap escape or when the
 // rows are used up. Data that runs out before either is a truncated file.
-bool bmp_decode_rle(const BmpLayout& layout, const uint8_t* data, size_t size, PlatformImage* image)
+bool dib_decode_rle(const DibLayout& layout, const uint8_t* data, size_t size, PlatformImage* image)
 {
-    const bool four = layout.compression == kBmpRle4;
+    const bool four = layout.compression == kDibRle4;
     const int64_t width = layout.width;
     const int64_t stride = -static_cast<int64_t>(image->pitch);
     size_t at = layout.pixels;
@@ -293,10 +297,10 @@ bool decode_bmp_sniff(const uint8_t* data, size_t size) { return decode_starts_w
 
 uint32_t decode_bmp_load(const uint8_t* data, size_t size, PlatformImage** out)
 {
-    BmpLayout layout;
-    uint32_t r = bmp_read_layout(data, size, &layout);
+    DibLayout layout;
+    uint32_t r = dib_read_layout(data, size, &layout);
     if (r != 0) return r;
-    const bool rle = layout.compression == kBmpRle8 || layout.compression == kBmpRle4;
+    const bool rle = layout.compression == kDibRle8 || layout.compression == kDibRle4;
     // Every stored row must be there before anything is allocated.
     const int64_t stride = (layout.width * layout.bpp + 31) / 32 * 4;
     if (!rle && stride * layout.height > static_cast<int64_t>(size - layout.pixels)) {
@@ -306,9 +310,9 @@ uint32_t decode_bmp_load(const uint8_t* data, size_t size, PlatformImage** out)
     PlatformImage* image = nullptr;
     r = decode_new_image(layout.width, layout.height, depth, !layout.top_down, &image);
     if (r != 0) return r;
-    bmp_copy_palette(data, layout, image);
+    dib_copy_palette(data, layout, image);
     if (rle) {
-        if (!bmp_decode_rle(layout, data, size, image)) {
+        if (!dib_decode_rle(layout, data, size, image)) {
             platform_image_release(image);
             return PLATFORM_ERROR_INVALID_DATA;
         }
@@ -316,7 +320,7 @@ uint32_t decode_bmp_load(const uint8_t* data, size_t size, PlatformImage** out)
         // Stored rows and image rows are in the same order, the file's.
         const int64_t image_stride = image->pitch < 0 ? -static_cast<int64_t>(image->pitch) : image->pitch;
         for (int64_t i = 0; i < layout.height; ++i) {
-            bmp_convert_row(layout, data + layout.pixels + i * stride, image->storage + i * image_stride);
+            dib_convert_row(layout, data + layout.pixels + i * stride, image->storage + i * image_stride);
         }
     }
     *out = image;
