@@ -19,9 +19,12 @@ namespace {
 // the table. No two formats begin alike, so the order only decides which
 // check runs first.
 constexpr ImageDecoder kDecoders[] = {
-    {"BMP", decode_bmp_sniff, decode_bmp_load},    {"PNG", decode_png_sniff, decode_png_load},
-    {"JPEG", decode_jpeg_sniff, decode_jpeg_load}, {"GIF", decode_gif_sniff, decode_gif_load},
-    {"TIFF", decode_tiff_sniff, decode_tiff_load}, {nullptr, nullptr, nullptr},
+    {"BMP", decode_bmp_sniff, decode_bmp_load},     // "BM"
+    {"PNG", decode_png_sniff, decode_png_load},     // the 8-byte PNG signature
+    {"JPEG", decode_jpeg_sniff, decode_jpeg_load},  // FF D8 FF
+    {"GIF", decode_gif_sniff, decode_gif_load},     // "GIF87a", "GIF89a"
+    {"TIFF", decode_tiff_sniff, decode_tiff_load},  // "II*\0", "MM\0*"
+    {nullptr, nullptr, nullptr},
 };
 
 // The file's bytes are read whole; a file above this size cannot hold an
