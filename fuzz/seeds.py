@@ -314,3 +314,12 @@ packbits("examples", 4, b"\x12\x34\x34\x56" b"\x00\x00\xff\x00" b"\x12\x12\x34\x
 # A BB C DD ...: the encoder's worst case.
 packbits("single-pair-turns", 72, b"".join(bytes([3 * k % 256] + [(3 * k + 1) % 256] * 2) for k in range(48)))
 packbits("long-runs", 300, b"\x07" * 129 + bytes(range(129)) + b"\x00" * 42)
+# ---- image_decode: the file's bytes ---------------------------------------------------
+# The image fixtures of the tests, every format, good and bad; all but the
+# 8000 x 8000 one, whose every mutation that still decodes would spend its
+# time reading 64 million pixels.
+FIXTURES = os.path.join(HERE, "..", "tests", "fixtures", "images")
+for fixture in sorted(os.listdir(FIXTURES)):
+    if fixture != "bmp-edge-area.bmp":
+        with open(os.path.join(FIXTURES, fixture), "rb") as f:
+            write("image_decode", fixture, f.read())

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/alloc.h"
 #include "platform/platform.h"
@@ -15,8 +16,14 @@
 namespace {
 
 // Every decoder, in the order they are tried; the entry without a name ends
-// the table.
+// the table. No two formats begin alike, so the order only decides which
+// check runs first.
 constexpr ImageDecoder kDecoders[] = {
+    {"BMP", decode_bmp_sniff, decode_bmp_load},     // "BM"
+    {"PNG", decode_png_sniff, decode_png_load},     // the 8-byte PNG signature
+    {"JPEG", decode_jpeg_sniff, decode_jpeg_load},  // FF D8 FF
+    {"GIF", decode_gif_sniff, decode_gif_load},     // "GIF87a", "GIF89a"
+    {"TIFF", decode_tiff_sniff, decode_tiff_load},  // "II*\0", "MM\0*"
     {nullptr, nullptr, nullptr},
 };
 
@@ -115,6 +122,30 @@ uint32_t read_whole_file(int fd, uint8_t** data, size_t* size)
 }
 
 }  // namespace
+
+bool decode_starts_with(const uint8_t* data, size_t size, const char* magic, size_t count)
+{
+    return size >= count && std::memcmp(data, magic, count) == 0;
+}
+
+size_t decode_source_read(DecodeSource* source, void* out, size_t count)
+{
+    const size_t left = source->size - source->offset;
+    const size_t n = count < left ? count : left;
+    if (n != 0) std::memcpy(out, source->data + source->offset, n);
+    source->offset += n;
+    return n;
+}
+
+uint32_t decode_new_image(int64_t width, int64_t height, int32_t bits_per_pixel, bool bottom_up, PlatformImage** out)
+{
+    if (!decoded_image_size_ok(width, height)) return PLATFORM_ERROR_INVALID_DATA;
+    PlatformImage* image =
+        decoded_image_create(static_cast<int32_t>(width), static_cast<int32_t>(height), bits_per_pixel, bottom_up);
+    if (image == nullptr) return PLATFORM_ERROR_NOT_ENOUGH_MEMORY;
+    *out = image;
+    return 0;
+}
 
 uint32_t decoded_image_from_memory(const uint8_t* data, size_t size, PlatformImage** out)
 {
