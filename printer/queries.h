@@ -25,9 +25,10 @@ constexpr uint32_t QUERY_DRAWER_WAIT_MS = 500;  // between appending the drawer 
 // A reply read up to its 0 byte goes into this many bytes.
 constexpr uint32_t QUERY_REPLY_SIZE = 32;
 
-// The pause of the queries. Tests of the replies and the fuzz target may put
-// a pause of their own in place (null puts the platform's sleep back); the
-// waits themselves are tested with the platform's.
+// The pause of the queries. A test seam: only tests and the fuzz target set
+// it, to put a pause of their own in place (null puts the platform's sleep
+// back); the library itself never does, and the waits themselves are tested
+// with the platform's. Safe to call while queries run on other threads.
 void query_set_sleep(void (*sleep)(uint32_t ms));
 void query_sleep(uint32_t ms);
 
