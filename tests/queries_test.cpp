@@ -311,11 +311,8 @@ TEST_F(QueriesOnFake, ARequestWhoseWriteFailedIsTakenBackOut)
     EXPECT_EQ(state, 7u);
     EXPECT_EQ(job(), "AB");
     uint32_t version[3] = {7, 7, 7};
-    trace_.take();
     EXPECT_EQ(kavo_printer_get_printer_version(handle_, version, 3), KAVO_E_IO_WRITE_FAILED);
-    EXPECT_EQ(trace_.take(),
-              "+GetPrinterVersion.\r\n*Transmit Printer Version Error:Writer Error(-321).\r\n"
-              "-GetPrinterVersion FAIL(-321)!\r\n");
+    EXPECT_EQ(std::vector<uint32_t>(version, version + 3), (std::vector<uint32_t>{7, 7, 7}));
     EXPECT_EQ(job(), "AB");
 
     // The next flush sends what was there before, and no question.
@@ -352,7 +349,9 @@ TEST_F(QueriesOnFake, NullResultPointersAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(handle_->phelper->length, 0u);
 }
 
-TEST_F(QueriesOnFake, BadHandleAndClosedPort)
+// What the refusals leave in the caller's words (their lines and the nothing
+// sent are the export contract's).
+TEST_F(QueriesOnFake, BadHandleAndClosedPortLeaveTheResultWords)
 {
     handle_->port_open = 0;
     struct Refusal {
@@ -373,10 +372,7 @@ TEST_F(QueriesOnFake, BadHandleAndClosedPort)
         uint32_t version[3] = {7, 7, 7};
         EXPECT_EQ(kavo_printer_get_printer_version(c.handle, version, 3), c.result);
         EXPECT_EQ(std::vector<uint32_t>(version, version + 3), (std::vector<uint32_t>{7, 7, 7}));
-        EXPECT_EQ(trace_.take(), "+CheckPrinterState.\r\n" + c.line + "+CheckPrinterState.\r\n" + c.line +
-                                     "+PrinterGetDrawerState.\r\n" + c.line + "+GetPrinterVersion.\r\n" + c.line);
     }
-    EXPECT_TRUE(fake_.writes.empty());
 }
 
 // ---- The operations no export reaches --------------------------------------------
