@@ -46,16 +46,21 @@ bool qr_pair_in_range(int64_t v) { return v >= 0 && v <= INT32_MAX; }
 int32_t qr_pair_narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // The position of one direction of the placement; far_edge_gap is what mode 2
-// leaves between the symbol and the far edge.
+// leaves between the symbol and the far edge. A difference that 64 bits do
+// not hold is past every position, and is given as INT64_MIN.
 int64_t qr_pair_position(int64_t area, int64_t symbol, int32_t mode, int64_t far_edge_gap)
 {
+    int64_t free_room = 0;
     switch (mode) {
         case 0:
             return 1;
         case 1:
-            return (area - symbol) / 2;
+            return __builtin_sub_overflow(area, symbol, &free_room) ? INT64_MIN : free_room / 2;
         case 2:
-            return area - symbol - far_edge_gap;
+            return __builtin_sub_overflow(area, symbol, &free_room) ||
+                           __builtin_sub_overflow(free_room, far_edge_gap, &free_room)
+                       ? INT64_MIN
+                       : free_room;
         default:
             return mode;
     }

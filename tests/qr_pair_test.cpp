@@ -504,6 +504,8 @@ TEST(QrPairPlacement, ModesOfBothDirections)
         {"a far edge below 32 bits", 384, 75, 384 + (int64_t{1} << 33), 63, 2, 0, KAVO_E_PARAM, ""},
         {"a vertical position past 32 bits", 384, int64_t{1} << 40, 63, 63, 0, 2, KAVO_E_PARAM,
          hex_bytes("1B 24 01 00")},
+        {"a difference past 64 bits", INT64_MIN, 75, INT64_MAX, 63, 1, 0, KAVO_E_PARAM, ""},
+        {"a far edge past 64 bits", 384, INT64_MAX, 63, INT64_MIN, 0, 2, KAVO_E_PARAM, hex_bytes("1B 24 01 00")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
