@@ -302,9 +302,10 @@ KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t*
  * The printer is asked how large each code comes out first (at least 100 ms
  * each), then page mode, the area, both codes and the page go out, each in a
  * write of its own. module1 and module2 are the module sizes (1-16); hpos and
- * vpos place each code: 0 at the left or top edge, 1 centred, 2 against the
- * right or bottom edge, any other value the position in dots. A step that
- * fails ends the call with the printer left in page mode. */
+ * vpos place each code: 0 at dot 1 (the left or top edge), 1 centred, 2
+ * against the right or bottom edge, any other value the position in dots. A
+ * step that fails ends the call; from the print area on, the printer is left
+ * in page mode. */
 KAVO_API int32_t KAVO_CALL kavo_printer_print_two_qr_code(PrinterHandle* handle, const char* data1, int32_t module1,
                                                           int32_t hpos1, int32_t vpos1, const char* data2,
                                                           int32_t module2, int32_t hpos2, int32_t vpos2);

@@ -7,13 +7,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_contract.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
 #include "platform/platform.h"
-#include "printer/queries.h"
+#include "query_pause.h"
 
 namespace {
 
@@ -34,16 +35,11 @@ void use_locale(const char* name)
 }
 
 // The replies are under test, not the pauses.
-void no_pause(uint32_t) {}
-
 class SymbolExportContract : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        use_locale("C");
-        query_set_sleep(no_pause);
-    }
-    void TearDown() override { query_set_sleep(nullptr); }
+    void SetUp() override { use_locale("C"); }
+
+    NoQueryPause no_pause_;
 };
 
 // ESC a 1, GS w 2, GS h 80, GS H 2: the settings before the barcodes below.
@@ -74,6 +70,15 @@ std::string qr_symbol(const std::string& data)
 std::string code128(const std::string& data)
 {
     return kSettings + bytes("1D 6B 49") + std::string(1, static_cast<char>(data.size())) + data;
+}
+
+// A UTF-16 form's row: no entry line of its own, then the ANSI export's lines
+// with the converted data.
+Row wide_row(std::string label, export_contract::Call call, std::string ansi_entry, std::string trace_name,
+             std::string sent)
+{
+    return wide_form(row("", nullptr, std::move(ansi_entry), std::move(trace_name), std::move(sent)), std::move(label),
+                     std::move(call));
 }
 
 // Every export of the group, with each simple member and UTF-16 form beside
@@ -143,49 +148,44 @@ TEST_F(SymbolExportContract, RefusedCallsSendNothing)
             "+PrinterPrintSymbol=(symbol data=abc),type=1,err_level=49,width=6,height=0,alignment=1.\r\n", "PrinterPrintSymbol", "")),
         refused(row("null barcode", [](PrinterHandle* h) { return kavo_printer_print_bar_code(h, 73, nullptr, 2, 80, 1, 2); },
             null_barcode, "PrinterPrintBarCode", "")),
-        refused(wide_form(row("", nullptr, null_barcode, "PrinterPrintBarCode", ""), "null UTF-16 barcode",
-            [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, nullptr, 2, 80, 1, 2); })),
+        refused(wide_row("null UTF-16 barcode", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, nullptr, 2, 80, 1, 2); },
+            null_barcode, "PrinterPrintBarCode", "")),
         refused(row("null symbol", [](PrinterHandle* h) { return MolPrintSymbolA(h, 103, nullptr, 49, 6, 0, 1); },
             null_symbol, "PrinterPrintSymbol", "")),
-        refused(wide_form(row("", nullptr, null_symbol, "PrinterPrintSymbol", ""), "null UTF-16 symbol",
-            [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, nullptr, 49, 6, 0, 1); })),
+        refused(wide_row("null UTF-16 symbol", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, nullptr, 49, 6, 0, 1); },
+            null_symbol, "PrinterPrintSymbol", "")),
     };
     // clang-format on
     for (const Row& r : rows) export_contract::expect_refused(r);
 }
 
-// UTF-16 data in code page 936: the GBK bytes reach the printer, and the
-// ANSI export's entry line shows them.
-TEST(SymbolExportsInCodePages, Utf16DataInCodePage936ReachesThePrinterAsGbk)
+// UTF-16 data in the ANSI code page of the locale, shown so in the ANSI
+// export's entry line: in 936 the GBK bytes; in 1252 e acute is E9, the euro
+// sign 80, and a character that the code page lacks becomes "?".
+TEST(SymbolExportsInCodePages, Utf16DataReachesThePrinterInTheCodePage)
 {
-    use_locale("zh_CN.UTF-8");
     // clang-format off
-    const std::vector<Row> rows = {
-        wide_form(row("", nullptr, barcode_entry("{B\xD6\xD0"), "PrinterPrintBarCode", code128("{B\xD6\xD0")),
-            "MolPrintBarCodeW({B zhong)", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, u"{B\u4e2d", 2, 80, 1, 2); }),
-        wide_form(row("", nullptr, symbol_entry("\xD6\xD0\xCE\xC4"), "PrinterPrintSymbol", qr_symbol("\xD6\xD0\xCE\xC4")),
-            "print_symbol_wchar(zhong wen)", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, u"\u4e2d\u6587", 49, 6, 0, 1); }),
+    const std::pair<const char*, std::vector<Row>> pages[] = {
+        {"zh_CN.UTF-8", {
+            wide_row("MolPrintBarCodeW({B zhong)", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, u"{B\u4e2d", 2, 80, 1, 2); },
+                barcode_entry("{B\xD6\xD0"), "PrinterPrintBarCode", code128("{B\xD6\xD0")),
+            wide_row("print_symbol_wchar(zhong wen)", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, u"\u4e2d\u6587", 49, 6, 0, 1); },
+                symbol_entry("\xD6\xD0\xCE\xC4"), "PrinterPrintSymbol", qr_symbol("\xD6\xD0\xCE\xC4")),
+        }},
+        {"en_US.UTF-8", {
+            wide_row("print_bar_code_wchar({B5 euro)", [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, u"{B5\u20ac", 2, 80, 1, 2); },
+                barcode_entry("{B5\x80"), "PrinterPrintBarCode", code128("{B5\x80")),
+            wide_row("MolPrintSymbolW(Cafe acute, zhong)", [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, u"Caf\u00e9\u4e2d", 49, 6, 0, 1); },
+                symbol_entry("Caf\xE9?"), "PrinterPrintSymbol", qr_symbol("Caf\xE9?")),
+        }},
     };
     // clang-format on
-    for (const Row& r : rows) export_contract::expect_contract(r);
-    export_contract::expect_on_the_wire(rows);
-}
-
-// UTF-16 data in code page 1252: e acute is E9, the euro sign 80, and a
-// character that the code page lacks becomes "?".
-TEST(SymbolExportsInCodePages, Utf16DataInCodePage1252ReachesThePrinterInThatCodePage)
-{
-    use_locale("en_US.UTF-8");
-    // clang-format off
-    const std::vector<Row> rows = {
-        wide_form(row("", nullptr, barcode_entry("{B5\x80"), "PrinterPrintBarCode", code128("{B5\x80")),
-            "kavo_printer_print_bar_code_wchar({B5 euro)", [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, u"{B5\u20ac", 2, 80, 1, 2); }),
-        wide_form(row("", nullptr, symbol_entry("Caf\xE9?"), "PrinterPrintSymbol", qr_symbol("Caf\xE9?")),
-            "MolPrintSymbolW(Cafe acute, zhong)", [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, u"Caf\u00e9\u4e2d", 49, 6, 0, 1); }),
-    };
-    // clang-format on
-    for (const Row& r : rows) export_contract::expect_contract(r);
-    export_contract::expect_on_the_wire(rows);
+    for (const auto& [locale, rows] : pages) {
+        SCOPED_TRACE(locale);
+        use_locale(locale);
+        for (const Row& r : rows) export_contract::expect_contract(r);
+        export_contract::expect_on_the_wire(rows);
+    }
 }
 
 // A conversion that fails: the export's own error line (and, for a failed

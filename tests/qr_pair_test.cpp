@@ -13,8 +13,8 @@
 #include "export_contract.h"
 #include "fake_port.h"
 #include "kavo_printer.h"
-#include "printer/queries.h"
 #include "printer_double/printer_session.h"
+#include "query_pause.h"
 #include "trace_capture.h"
 
 namespace {
@@ -361,12 +361,9 @@ Row pair_row(std::string label, export_contract::Call call, const Pair& pair)
 }
 
 // The replies are under test, not the pauses.
-void no_pause(uint32_t) {}
-
 class TwoQrCodes : public ::testing::Test {
   protected:
-    void SetUp() override { query_set_sleep(no_pause); }
-    void TearDown() override { query_set_sleep(nullptr); }
+    NoQueryPause no_pause_;
 };
 
 std::vector<Row> pair_rows()
@@ -526,21 +523,21 @@ TEST(QrPairPlacement, ModesOfBothDirections)
     phelper_destroy(p);
 }
 
-// A fake port whose n-th write fails (0: none).
-struct FailingWritePort {
-    FakePort fake;  // first: the port record's address is this one's
+// A handle on a fake port whose n-th write fails (0: none).
+struct FailingWritePrinter : export_contract::FakePrinter {
     size_t fail_at = 0;
     size_t attempts = 0;
     kavo_io_write_fn recorded = nullptr;
 
-    FailingWritePort()
+    explicit FailingWritePrinter(size_t n) : FakePrinter("Wendo-18"), fail_at(n)
     {
         recorded = fake.io.write;
-        fake.io.write = [](IoPort* port, const uint8_t* data, uint32_t flags, uint32_t n,
+        // The port record is the first thing in the object, as in the fake.
+        fake.io.write = [](IoPort* port, const uint8_t* data, uint32_t flags, uint32_t count,
                            uint32_t* written) -> int32_t {
-            auto* self = reinterpret_cast<FailingWritePort*>(port);
+            auto* self = reinterpret_cast<FailingWritePrinter*>(port);
             if (++self->attempts == self->fail_at) return KAVO_E_IO_WRITE_FAILED;
-            return self->recorded(port, data, flags, n, written);
+            return self->recorded(port, data, flags, count, written);
         };
     }
 };
@@ -622,25 +619,19 @@ TEST_F(TwoQrCodes, AFailureAtEachStepWithItsErrorLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TraceCapture trace;
-        PrinterHandle* h = nullptr;
-        ASSERT_EQ(MolPrinterCreatorA(&h, "Wendo-18"), KAVO_OK);
-        FailingWritePort port;
-        port.fake.chunks = c.replies;
-        port.fail_at = c.failing_write;
-        h->port = &port.fake.io;
-        h->port_open = 1;
+        FailingWritePrinter printer(c.failing_write);
+        ASSERT_NE(printer.handle, nullptr);
+        printer.fake.chunks = c.replies;
         trace.take();
-        EXPECT_EQ(c.call(h), c.result);
+        EXPECT_EQ(c.call(printer.handle), c.result);
         const std::string lines = trace.take();
         const std::string tail = c.error_line + export_contract::result_line(kTraceName, c.result);
         ASSERT_GE(lines.size(), tail.size());
         EXPECT_EQ(lines.substr(lines.size() - tail.size()), tail);
         EXPECT_EQ(lines.find(c.error_line), lines.size() - tail.size()) << "the error line once, at the end";
-        EXPECT_EQ(port.fake.writes.size(), c.writes);
-        EXPECT_EQ(h->phelper->in_page_mode, c.in_page_mode);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(h->phelper->data), h->phelper->length), c.left);
-        h->port = nullptr;
-        MolPrinterDestroy(h);
+        EXPECT_EQ(printer.fake.writes.size(), c.writes);
+        EXPECT_EQ(printer.handle->phelper->in_page_mode, c.in_page_mode);
+        EXPECT_EQ(printer.job(), c.left);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "printer/phelper.h"
 #include "printer/port_io.h"
 #include "printer_double/printer_session.h"
+#include "query_pause.h"
 #include "trace_capture.h"
 
 namespace {
@@ -33,13 +34,9 @@ const std::string kVersion = "\x1D\x49\x41";
 
 // The replies and waits are what is under test here, not the pauses: the
 // pause is skipped except where a test measures it.
-void no_pause(uint32_t) {}
-
 class Queries : public ::testing::Test {
   protected:
-    void SetUp() override { query_set_sleep(no_pause); }
-    void TearDown() override { query_set_sleep(nullptr); }
-
+    NoQueryPause no_pause_;
     TraceCapture trace_;
 };
 
