@@ -1,7 +1,9 @@
 // Two QR codes side by side: the QR size query, which asks the printer how
-// large a code will come out, and the fit of both codes' module sizes to one
-// target height. Sizes and scales are 64-bit, so no product wraps; a size that
-// a 32-bit command field cannot carry fails like a size that does not fit.
+// large a code will come out, the fit of both codes' module sizes to one
+// target height, the placement of a code in a page-mode area, and the request
+// of the two-QR exports that puts them together. Sizes, scales and positions
+// are 64-bit, so no product or difference wraps; a value that a 32-bit
+// command field cannot carry fails like a size that does not fit.
 #ifndef KAVO_PRINTER_QR_PAIR_H
 #define KAVO_PRINTER_QR_PAIR_H
 
