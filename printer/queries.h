@@ -70,8 +70,9 @@ int32_t query_read_byte(PrinterHandle* handle, uint8_t* byte);
 // first); on success the buffer holds a terminated text. *count: bytes stored.
 int32_t query_read_reply(PrinterHandle* handle, uint8_t* reply, uint32_t* count);
 
-// The frame of a query export after its entry line: the handle and port
-// checks (a failure is traced and returned with no result line), then
+// The frame of a query export after its entry line, and of any export whose
+// steps send themselves (the two QR codes): the handle and port checks (a
+// failure is traced and returned with no result line), then
 // op(PrinterHelper*), which sends and reads itself, then the result line.
 template <typename Op>
 int32_t printer_run_query(PrinterHandle* handle, const char* trace_name, Op op)
