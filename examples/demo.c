@@ -1,7 +1,8 @@
 /*
- * demo.c - prints a short receipt through the KAVO printer library, then shows
- * the trace log of the run and the message of every result code in English
- * and in Chinese.
+ * demo.c - prints a short receipt with a CODE128 barcode and a QR code through
+ * the KAVO printer library, asks the printer for its status and firmware
+ * version where the port can answer, then shows the trace log of the run and
+ * the message of every result code in English and in Chinese.
  *
  *   demo [SETTINGS]   SETTINGS is a port of the port library, for example
  *                     socket://192.0.2.7 or serial:/dev/ttyUSB0?baud=115200;
@@ -105,8 +106,10 @@ static const char* const items[] = {
 };
 
 /* Composes the receipt through the exports, one request each: initialise, a
- * centred bold header, the item lines, a double-width bold total, feed and
- * cut. Stops at the first step that fails. */
+ * centred bold header, the item lines, a double-width bold total, the
+ * receipt number as a centred CODE128 barcode (code set B, the text below
+ * it), a centred QR code of the receipt's address, feed and cut. Stops at the
+ * first step that fails. */
 static int compose_receipt(PrinterHandle* printer)
 {
     size_t i;
@@ -116,8 +119,39 @@ static int compose_receipt(PrinterHandle* printer)
         if (!step("MolPrintTextA (item)", MolPrintTextA(printer, items[i], 0, 0, 0x00))) return 0;
     }
     if (!step("MolPrintTextA (total)", MolPrintTextA(printer, "TOTAL          4.30\n", 0, 0x02, 0x10))) return 0;
+    /* bctype 73: CODE128; width 2, 80 dots high, centred, the text below. */
+    if (!step("MolPrintBarCodeA (CODE128)", MolPrintBarCodeA(printer, 73, "{BR-2024-0042", 2, 80, 1, 2))) return 0;
+    /* type 103: QR code; error level M (49), module size 6, centred. */
+    if (!step("MolPrintSymbolA (QR code)",
+              MolPrintSymbolA(printer, 103, "https://kavo.example/r/2024-0042", 49, 6, 0, 1))) {
+        return 0;
+    }
     if (!step("MolFeedLine", MolFeedLine(printer, 4))) return 0;
     return step("MolCutPaper", MolCutPaper(printer, 0, 0));
+}
+
+/* Asks the printer for its state and its firmware version. A file port
+ * (the default, receipt.bin) cannot answer: the demo says so and goes on. */
+static void ask_printer(PrinterHandle* printer, const char* settings)
+{
+    uint32_t state = 0;
+    uint32_t version[3] = {0, 0, 0};
+    if (strncmp(settings, "file:", 5) == 0) {
+        printf("%-28s a file port cannot answer: status and version not asked\n", "MolCheckPrinterState");
+        return;
+    }
+    if (step("MolCheckPrinterState", MolCheckPrinterState(printer, &state))) {
+        printf("  printer state %u (%s)\n", (unsigned)state,
+               state == 0     ? "ready"
+               : state == 1   ? "paper end"
+               : state == 2   ? "cover open"
+               : state == 4   ? "paper near end"
+               : state == 128 ? "offline"
+                              : "unknown");
+    }
+    if (step("MolGetPrinterVersion", MolGetPrinterVersion(printer, version, 3))) {
+        printf("  firmware version %u.%u.%u\n", (unsigned)version[0], (unsigned)version[1], (unsigned)version[2]);
+    }
 }
 
 /* Sends the receipt to the port and reports each step. */
@@ -126,8 +160,9 @@ static void print_receipt(const char* settings)
     PrinterHandle* printer = NULL;
     printf("Printing a receipt on a Jaxo-1 at %s\n", settings);
     if (!step("MolPrinterCreatorA", MolPrinterCreatorA(&printer, "Jaxo-1"))) return;
-    if (step("MolPortOpenA", MolPortOpenA(printer, settings)) && compose_receipt(printer)) {
-        printf("The receipt went to %s\n", settings);
+    if (step("MolPortOpenA", MolPortOpenA(printer, settings))) {
+        ask_printer(printer, settings);
+        if (compose_receipt(printer)) printf("The receipt went to %s\n", settings);
     }
     step("MolPortClose", MolPortClose(printer));
     step("MolPrinterDestroy", MolPrinterDestroy(printer));

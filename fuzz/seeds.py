@@ -227,9 +227,13 @@ for name, text in CODE128.items():
     write("code128", name, text)
 
 
-# ---- qr_pair_fit: flags, then target, hDots1, vDots1, hDots2, vDots2 (8 bytes each) ----
-def fit(name, flags, *values):
-    write("qr_pair_fit", name, bytes([flags]) + b"".join(struct.pack("<q", v) for v in values))
+# ---- qr_pair_fit: flags, then target, hDots1, vDots1, hDots2, vDots2 (8 bytes each), ----
+# ---- the modes of both codes (4 bytes each), an area and a symbol (8 bytes each) and their modes ----
+def fit(name, flags, *values, modes=(0, 0, 2, 0), area=(384, 75), symbol=(63, 63), placed=(1, 1)):
+    write("qr_pair_fit", name, bytes([flags]) + b"".join(struct.pack("<q", v) for v in values)
+          + b"".join(struct.pack("<i", m) for m in modes)
+          + b"".join(struct.pack("<q", v) for v in area + symbol)
+          + b"".join(struct.pack("<i", m) for m in placed))
 
 
 SMALL = 1
@@ -241,6 +245,9 @@ fit("second-module-0", SMALL, 16, 21, 21, 45, 45)
 fit("half-dots", SMALL, 64, 21, 42, 21, 42)
 fit("page-past-32-bits", 0, 2**31 - 2, 1, 2**30, 1, 2**30)
 fit("negative", 0, -16, 21, 21, 25, 25)
+fit("placed-bottom-right", SMALL, 64, 21, 21, 25, 25, modes=(2, 2, 2, 2), placed=(2, 2))
+fit("placed-at-positions", SMALL, 64, 21, 21, 25, 25, modes=(100, 5, 300, 40), placed=(-5, 70000))
+fit("placed-past-64-bits", 0, 64, 21, 21, 25, 25, area=(-2**63, 2**63 - 1), symbol=(2**63 - 1, -2**63), placed=(1, 2))
 
 
 # ---- query_replies: model, query, flags, count, chunk size, module size, then the reply ----

@@ -264,6 +264,17 @@ KAVO_API int32_t KAVO_CALL kavo_printer_print_symbol(PrinterHandle* handle, int3
                                                      int32_t alignment);
 KAVO_API int32_t KAVO_CALL MolPrintSymbolA(PrinterHandle* handle, int32_t type, const char* data, int32_t err_level,
                                            int32_t width, int32_t height, int32_t alignment);
+/* The same for UTF-16 data, converted to the ANSI code page first. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_bar_code_wchar(PrinterHandle* handle, int32_t bctype,
+                                                             const kavo_wchar* barcode, int32_t width, int32_t height,
+                                                             int32_t alignment, int32_t HRI_position);
+KAVO_API int32_t KAVO_CALL kavo_printer_print_symbol_wchar(PrinterHandle* handle, int32_t type, const kavo_wchar* data,
+                                                           int32_t err_level, int32_t width, int32_t height,
+                                                           int32_t alignment);
+KAVO_API int32_t KAVO_CALL MolPrintBarCodeW(PrinterHandle* handle, int32_t bctype, const kavo_wchar* barcode,
+                                            int32_t width, int32_t height, int32_t alignment, int32_t HRI_position);
+KAVO_API int32_t KAVO_CALL MolPrintSymbolW(PrinterHandle* handle, int32_t type, const kavo_wchar* data,
+                                           int32_t err_level, int32_t width, int32_t height, int32_t alignment);
 
 
 /* ---- Status, drawer and version queries ------------------------------------ */
@@ -285,6 +296,29 @@ KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t*
 
 
 /* ---- Two QR codes side by side --------------------------------------------- */
+
+/* Two QR codes next to each other in one page-mode area 384 dots wide, on a
+ * model with page mode (KAVO_E_NOT_SUPPORTED otherwise, with nothing sent).
+ * The printer is asked how large each code comes out first (at least 100 ms
+ * each), then page mode, the area, both codes and the page go out, each in a
+ * write of its own. module1 and module2 are the module sizes (1-16); hpos and
+ * vpos place each code: 0 at dot 1 (the left or top edge), 1 centred, 2
+ * against the right or bottom edge, any other value the position in dots. A
+ * step that fails ends the call; from the print area on, the printer is left
+ * in page mode. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_two_qr_code(PrinterHandle* handle, const char* data1, int32_t module1,
+                                                          int32_t hpos1, int32_t vpos1, const char* data2,
+                                                          int32_t module2, int32_t hpos2, int32_t vpos2);
+/* The same with both module sizes chosen so that the codes come out about
+ * size * 16 dots tall and as tall as each other as the module steps allow;
+ * the first at the left edge, the second at the right, both at the top. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_two_qr_code_simple(PrinterHandle* handle, int32_t size,
+                                                                 const char* data1, const char* data2);
+KAVO_API int32_t KAVO_CALL MolPrintTwoQRCode(PrinterHandle* handle, const char* data1, int32_t module1, int32_t hpos1,
+                                             int32_t vpos1, const char* data2, int32_t module2, int32_t hpos2,
+                                             int32_t vpos2);
+KAVO_API int32_t KAVO_CALL MolPrintTwoQRCodeS(PrinterHandle* handle, int32_t size, const char* data1,
+                                              const char* data2);
 
 
 /* ---- Images ---------------------------------------------------------------- */

@@ -66,12 +66,16 @@ KAVO_API int32_t KAVO_CALL MolWriteData(PrinterHandle* handle, const uint8_t* da
 KAVO_API int32_t KAVO_CALL MolReadData(PrinterHandle* handle, uint8_t* buf, uint32_t n, uint32_t* count) { return with_open_port(handle, [&] { return port_read(handle, buf, n, count); }); }
 KAVO_API int32_t KAVO_CALL MolReadDataEOF(PrinterHandle* handle, uint8_t* buf, uint32_t begin, uint32_t end, uint8_t begin_byte, uint8_t end_byte, uint32_t* count) { return with_open_port(handle, [&] { return port_read_until(handle, buf, begin, end, begin_byte, end_byte, count); }); }
 
-// Barcodes, symbols and queries.
+// Barcodes, symbols, queries and two QR codes.
 KAVO_API int32_t KAVO_CALL MolPrintBarCodeA(PrinterHandle* handle, int32_t bctype, const char* barcode, int32_t width, int32_t height, int32_t alignment, int32_t HRI_position) { return kavo_printer_print_bar_code(handle, bctype, barcode, width, height, alignment, HRI_position); }
 KAVO_API int32_t KAVO_CALL MolPrintSymbolA(PrinterHandle* handle, int32_t type, const char* data, int32_t err_level, int32_t width, int32_t height, int32_t alignment) { return kavo_printer_print_symbol(handle, type, data, err_level, width, height, alignment); }
+KAVO_API int32_t KAVO_CALL MolPrintBarCodeW(PrinterHandle* handle, int32_t bctype, const kavo_wchar* barcode, int32_t width, int32_t height, int32_t alignment, int32_t HRI_position) { return kavo_printer_print_bar_code_wchar(handle, bctype, barcode, width, height, alignment, HRI_position); }
+KAVO_API int32_t KAVO_CALL MolPrintSymbolW(PrinterHandle* handle, int32_t type, const kavo_wchar* data, int32_t err_level, int32_t width, int32_t height, int32_t alignment) { return kavo_printer_print_symbol_wchar(handle, type, data, err_level, width, height, alignment); }
 KAVO_API int32_t KAVO_CALL MolCheckPrinterState(PrinterHandle* handle, uint32_t* state) { return kavo_printer_check_printer_state(handle, state); }
 KAVO_API int32_t KAVO_CALL MolGetDrawerState(PrinterHandle* handle, uint32_t* state) { return kavo_printer_get_drawer_state(handle, state); }
 KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t* version, int32_t count) { return kavo_printer_get_printer_version(handle, version, count); }
+KAVO_API int32_t KAVO_CALL MolPrintTwoQRCode(PrinterHandle* handle, const char* data1, int32_t module1, int32_t hpos1, int32_t vpos1, const char* data2, int32_t module2, int32_t hpos2, int32_t vpos2) { return kavo_printer_print_two_qr_code(handle, data1, module1, hpos1, vpos1, data2, module2, hpos2, vpos2); }
+KAVO_API int32_t KAVO_CALL MolPrintTwoQRCodeS(PrinterHandle* handle, int32_t size, const char* data1, const char* data2) { return kavo_printer_print_two_qr_code_simple(handle, size, data1, data2); }
 
 }  // extern "C"
 // clang-format on

@@ -1,10 +1,13 @@
 // The barcode and symbol exports: the export frame around one operation of
-// printer/ops_symbols.
+// printer/ops_symbols, the UTF-16 forms over the conversion of the text
+// exports, and the two QR codes side by side of printer/qr_pair.
 #include <cstring>
 
 #include "kavo_printer.h"
+#include "printer/exports_wide.h"
 #include "printer/frame.h"
 #include "printer/ops_symbols.h"
+#include "printer/qr_pair.h"
 
 namespace {
 
@@ -43,4 +46,41 @@ extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_symbol(PrinterHandle* h
                                     static_cast<uint32_t>(err_level), static_cast<uint32_t>(width),
                                     static_cast<uint32_t>(height), symbols_low(alignment));
     });
+}
+
+extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_bar_code_wchar(PrinterHandle* handle, int32_t bctype,
+                                                                        const kavo_wchar* barcode, int32_t width,
+                                                                        int32_t height, int32_t alignment,
+                                                                        int32_t HRI_position)
+{
+    return printer_run_wide(handle, barcode, "PrintBarCode", [=](const char* narrow) {
+        return kavo_printer_print_bar_code(handle, bctype, narrow, width, height, alignment, HRI_position);
+    });
+}
+
+extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_symbol_wchar(PrinterHandle* handle, int32_t type,
+                                                                      const kavo_wchar* data, int32_t err_level,
+                                                                      int32_t width, int32_t height, int32_t alignment)
+{
+    return printer_run_wide(handle, data, "PrintSymbol", [=](const char* narrow) {
+        return kavo_printer_print_symbol(handle, type, narrow, err_level, width, height, alignment);
+    });
+}
+
+extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_two_qr_code(PrinterHandle* handle, const char* data1,
+                                                                     int32_t module1, int32_t hpos1, int32_t vpos1,
+                                                                     const char* data2, int32_t module2, int32_t hpos2,
+                                                                     int32_t vpos2)
+{
+    return printer_print_two_qr_code(
+        handle, QrPairRequest{{data1, module1, hpos1, vpos1}, {data2, module2, hpos2, vpos2}, false, 0});
+}
+
+// Both codes asked at module size 1 and fitted to size * 16 dots; the first at
+// the top left, the second at the top right.
+extern "C" KAVO_API int32_t KAVO_CALL kavo_printer_print_two_qr_code_simple(PrinterHandle* handle, int32_t size,
+                                                                            const char* data1, const char* data2)
+{
+    return printer_print_two_qr_code(handle,
+                                     QrPairRequest{{data1, 1, 0, 0}, {data2, 1, 2, 0}, true, int64_t{size} * 16});
 }

@@ -6,6 +6,12 @@
 
 int32_t phelper_frame_reserve(PrinterHelper* phelper) { return phelper_reserve(phelper, PHELPER_FRAME_RESERVE); }
 
+int32_t phelper_reserve_command(PrinterHelper* phelper, uint64_t size)
+{
+    if (size > UINT32_MAX) return KAVO_OK;
+    return phelper_reserve(phelper, static_cast<uint32_t>(size));
+}
+
 int32_t phelper_page_mode_gate(const PrinterHelper* phelper)
 {
     const ModelInfo* info = phelper->model_info;

@@ -61,6 +61,22 @@ int32_t phelper_gated_encode(PrinterHelper* phelper, Encoder encoder, Args... ar
     return r != KAVO_OK ? r : phelper_frame_encode(phelper, encoder, args...);
 }
 
+// Makes room for a whole command of `size` bytes in a growable job buffer, so
+// that a long data command fits however much of the buffer is in use. A size
+// that no 32-bit buffer can hold is left to the encoder to refuse; a caller's
+// buffer is left as it is. KAVO_E_NO_MEMORY when the buffer cannot grow.
+int32_t phelper_reserve_command(PrinterHelper* phelper, uint64_t size);
+
+// Runs the steps in order until one fails; returns that failure, or KAVO_OK
+// when every step succeeded. Each step is a callable returning a result code.
+template <typename... Steps>
+int32_t phelper_run_steps(Steps... steps)
+{
+    int32_t r = KAVO_OK;
+    ((r = r == KAVO_OK ? steps() : r), ...);
+    return r;
+}
+
 // The rollback mark of an operation that appends several commands: made
 // before the first append, it remembers the job buffer's length.
 class JobMark {

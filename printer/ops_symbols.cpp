@@ -107,12 +107,6 @@ int32_t symbols_linear_barcode(PrinterHelper* phelper, int32_t bctype, const cha
 
 }  // namespace
 
-int32_t phelper_reserve_command(PrinterHelper* phelper, uint64_t size)
-{
-    if (size > UINT32_MAX) return KAVO_OK;
-    return phelper_reserve(phelper, static_cast<uint32_t>(size));
-}
-
 int32_t phelper_store_qr_data(PrinterHelper* phelper, const char* data, uint32_t len)
 {
     const int32_t r = phelper_reserve_command(phelper, len + SYMBOLS_STORE_OVERHEAD);

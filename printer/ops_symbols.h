@@ -19,22 +19,6 @@ constexpr int32_t BARCODE_LAST_2D = 104;
 // The control board that takes QR codes without a model selection.
 constexpr uint32_t SYMBOLS_MODEL_NO_QR_MODEL = 0x1562;
 
-// Makes room for a whole command of `size` bytes in a growable job buffer, so
-// that a long data command fits however much of the buffer is in use. A size
-// that no 32-bit buffer can hold is left to the encoder to refuse; a caller's
-// buffer is left as it is. KAVO_E_NO_MEMORY when the buffer cannot grow.
-int32_t phelper_reserve_command(PrinterHelper* phelper, uint64_t size);
-
-// Runs the steps in order until one fails; returns that failure, or KAVO_OK
-// when every step succeeded. Each step is a callable returning a result code.
-template <typename... Steps>
-int32_t phelper_run_steps(Steps... steps)
-{
-    int32_t r = 0;
-    ((r = r == 0 ? steps() : r), ...);
-    return r;
-}
-
 // The QR store function for len bytes of data, with room for the whole
 // command made first.
 int32_t phelper_store_qr_data(PrinterHelper* phelper, const char* data, uint32_t len);

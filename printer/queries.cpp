@@ -1,12 +1,18 @@
 #include "printer/queries.h"
 
+#include <atomic>
+
 #include "encoders/encoder.h"
 #include "platform/platform.h"
 #include "printer/catalogue.h"
 
 namespace {
 
-void (*query_pause)(uint32_t ms) = platform_sleep_ms;
+// The pause of every query. Only tests put another one in place
+// (query_set_sleep), from one thread while queries may run on others, so it
+// is read and written atomically.
+using QueryPause = void (*)(uint32_t ms);
+std::atomic<QueryPause> query_pause{platform_sleep_ms};
 
 // A decoding operation: the frame's room rule, as every operation of the
 // group runs it, then one decoder with the model's printer_class.
@@ -97,11 +103,11 @@ int32_t query_status_paper(PrinterHandle* handle, uint32_t* state)
 
 }  // namespace
 
-void query_set_sleep(void (*sleep)(uint32_t ms)) { query_pause = sleep != nullptr ? sleep : platform_sleep_ms; }
+void query_set_sleep(void (*sleep)(uint32_t ms)) { query_pause.store(sleep != nullptr ? sleep : platform_sleep_ms); }
 
 void query_sleep(uint32_t ms)
 {
-    if (ms != 0) query_pause(ms);
+    if (ms != 0) query_pause.load()(ms);
 }
 
 int32_t query_read_byte(PrinterHandle* handle, uint8_t* byte)

@@ -25,9 +25,10 @@ constexpr uint32_t QUERY_DRAWER_WAIT_MS = 500;  // between appending the drawer 
 // A reply read up to its 0 byte goes into this many bytes.
 constexpr uint32_t QUERY_REPLY_SIZE = 32;
 
-// The pause of the queries. Tests of the replies and the fuzz target may put
-// a pause of their own in place (null puts the platform's sleep back); the
-// waits themselves are tested with the platform's.
+// The pause of the queries. A test seam: only tests and the fuzz target set
+// it, to put a pause of their own in place (null puts the platform's sleep
+// back); the library itself never does, and the waits themselves are tested
+// with the platform's. Safe to call while queries run on other threads.
 void query_set_sleep(void (*sleep)(uint32_t ms));
 void query_sleep(uint32_t ms);
 
@@ -69,8 +70,9 @@ int32_t query_read_byte(PrinterHandle* handle, uint8_t* byte);
 // first); on success the buffer holds a terminated text. *count: bytes stored.
 int32_t query_read_reply(PrinterHandle* handle, uint8_t* reply, uint32_t* count);
 
-// The frame of a query export after its entry line: the handle and port
-// checks (a failure is traced and returned with no result line), then
+// The frame of a query export after its entry line, and of any export whose
+// steps send themselves (the two QR codes): the handle and port checks (a
+// failure is traced and returned with no result line), then
 // op(PrinterHelper*), which sends and reads itself, then the result line.
 template <typename Op>
 int32_t printer_run_query(PrinterHandle* handle, const char* trace_name, Op op)

@@ -15,6 +15,12 @@
 //   expect_on_the_wire(rows)   through the test printer on a real TCP port;
 //   expect_refused(row)        for a call whose operation fails: the FAIL
 //                              line, nothing sent, the job buffer as before.
+// A query (and a request made of queries and exports) sends its own requests
+// and reads the answers: its row lists its exchanges, each write with the
+// printer's answer to it, which the fake and the test printer give back; a
+// failed write takes its request back out of the job buffer (what waited
+// there before stays and goes out ahead of the next request) instead of
+// keeping it.
 // Adding an export is adding its row to a table.
 #ifndef KAVO_TESTS_EXPORT_CONTRACT_H
 #define KAVO_TESTS_EXPORT_CONTRACT_H
@@ -41,6 +47,13 @@ namespace export_contract {
 using Call = std::function<int32_t(PrinterHandle*)>;
 using Prepare = std::function<void(PrinterHelper*)>;
 
+// One write of a request that sends itself, and the printer's answer to it
+// ("" for none).
+struct Exchange {
+    std::string request;
+    std::string reply;
+};
+
 struct Row {
     std::string label;  // the call as written, for failure messages
     Call call;
@@ -51,6 +64,20 @@ struct Row {
     Prepare prepare;         // state the call needs in the handle's PrinterHelper, or empty
     std::string model = "Jaxo-1";
     int32_t result = KAVO_OK;  // what the operation gives (expect_refused)
+    // A request that sends itself: its writes in order, with the answers (none
+    // for a row whose request waits for one flush), and its lines before the
+    // result line when its first write fails.
+    std::vector<Exchange> exchanges;
+    std::string failed_body;
+
+    bool sends_itself() const { return !exchanges.empty(); }
+    std::vector<std::string> writes() const
+    {
+        if (!sends_itself()) return {bytes};
+        std::vector<std::string> all;
+        for (const Exchange& e : exchanges) all.push_back(e.request);
+        return all;
+    }
 };
 
 // Bytes written as hex text: "1B 40".
@@ -72,6 +99,20 @@ inline Row row(std::string label, Call call, std::string entry, std::string trac
     r.trace_name = std::move(trace_name);
     r.bytes = std::move(sent);
     r.prepare = std::move(prepare);
+    return r;
+}
+
+// A row of an export that sends its own requests: `lines` after the entry
+// line on success, `failed_lines` when its first write fails; bytes are its
+// writes one after the other.
+inline Row query_row(std::string label, Call call, std::string entry, std::string lines, std::string trace_name,
+                     std::vector<Exchange> exchanges, std::string failed_lines)
+{
+    Row r = row(std::move(label), std::move(call), entry, std::move(trace_name), "");
+    r.body += lines;
+    r.failed_body = std::move(entry) + failed_lines;
+    for (const Exchange& e : exchanges) r.bytes += e.request;
+    r.exchanges = std::move(exchanges);
     return r;
 }
 
@@ -134,10 +175,16 @@ struct FakePrinter {
         const PrinterHelper* p = handle->phelper;
         return std::string(reinterpret_cast<const char*>(p->data), p->length);
     }
-    // Runs the row's call after its preparation.
-    int32_t run(const Row& r) const
+    // Runs the row's call after its preparation, with the row's answers for
+    // its reads.
+    int32_t run(const Row& r)
     {
         if (r.prepare) r.prepare(handle->phelper);
+        fake.chunks.clear();
+        for (const Exchange& e : r.exchanges) {
+            if (!e.reply.empty()) fake.chunks.push_back(e.reply);
+        }
+        fake.next = 0;
         return r.call(handle);
     }
 
@@ -191,15 +238,36 @@ void after_the_checks(const Row& r, Then then)
     then(printer, trace);
 }
 
+// A request that sends itself and whose first write fails: the request is
+// taken back out, the bytes that waited before it stay, and they go out
+// ahead of its first write the next time.
+inline void expect_failed_write_taken_back(const Row& r, FakePrinter& printer, TraceCapture& trace)
+{
+    queue_earlier_request(printer.handle->phelper);
+    printer.fake.writes.clear();
+    trace.take();
+    printer.fake.write_result = KAVO_E_IO_WRITE_FAILED;
+    EXPECT_EQ(printer.run(r), KAVO_E_IO_WRITE_FAILED);
+    EXPECT_EQ(trace.take(), r.failed_body + result_line(r.trace_name, KAVO_E_IO_WRITE_FAILED));
+    EXPECT_EQ(printer.job(), std::string(kQueued, 2));
+    printer.fake.write_result = KAVO_OK;
+    EXPECT_EQ(printer.run(r), KAVO_OK);
+    std::vector<std::string> writes = r.writes();
+    writes[0] = std::string(kQueued, 2) + writes[0];
+    EXPECT_EQ(printer.fake.writes, writes);
+}
+
 inline void expect_contract(const Row& r)
 {
     SCOPED_TRACE(r.label);
     after_the_checks(r, [&](FakePrinter& printer, TraceCapture& trace) {
-        // One write of exactly the request; the job buffer is empty after it.
+        // One write of exactly the request (a request that sends itself:
+        // exactly its writes); the job buffer is empty after it.
         EXPECT_EQ(printer.run(r), KAVO_OK);
         EXPECT_EQ(trace.take(), r.body + result_line(r.trace_name, KAVO_OK));
-        EXPECT_EQ(printer.fake.writes, std::vector<std::string>{r.bytes});
+        EXPECT_EQ(printer.fake.writes, r.writes());
         EXPECT_EQ(printer.job(), "");
+        if (r.sends_itself()) return expect_failed_write_taken_back(r, printer, trace);
 
         // A failed write keeps every byte; they go out ahead of the next
         // request, in the same single write.
@@ -215,7 +283,7 @@ inline void expect_contract(const Row& r)
     FakePrinter quiet(r.model);
     ASSERT_NE(quiet.handle, nullptr);
     EXPECT_EQ(quiet.run(r), KAVO_OK) << "trace log closed";
-    EXPECT_EQ(quiet.fake.writes, std::vector<std::string>{r.bytes}) << "trace log closed";
+    EXPECT_EQ(quiet.fake.writes, r.writes()) << "trace log closed";
 }
 
 // A call whose operation fails with r.result: the checks still come first;
@@ -236,7 +304,9 @@ inline void expect_refused(const Row& r)
 // Every row through the test printer: a handle of the row's model opened on
 // a TCP port, the call, its trace and exactly its bytes on the wire; then,
 // with a bad handle and after the port is closed, the refusals with their
-// lines and nothing more on the wire.
+// lines and nothing more on the wire. The printer answers each row's
+// exchanges (rows of one table that write the same request give it the same
+// answer).
 inline void expect_on_the_wire(const std::vector<Row>& rows)
 {
     TraceCapture trace;
@@ -247,6 +317,9 @@ inline void expect_on_the_wire(const std::vector<Row>& rows)
     std::string sent;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
+        for (const Exchange& e : r.exchanges) {
+            if (!e.reply.empty()) printer.script(e.request, e.reply);
+        }
         PrinterHandle* h = nullptr;
         ASSERT_EQ(MolPrinterCreatorA(&h, r.model.c_str()), KAVO_OK);
         ASSERT_EQ(MolPortOpenA(h, settings.c_str()), KAVO_OK);

@@ -1,4 +1,4 @@
-// Barcodes and symbols: the exports end to end through the test printer, the
+// Barcodes and symbols: the bytes of the exports through the test printer, the
 // operations on the job buffer, and the CODE128 packing.
 #include "printer/ops_symbols.h"
 
@@ -9,12 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "fake_port.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
 #include "printer/phelper.h"
 #include "printer_double/printer_session.h"
-#include "trace_capture.h"
 
 namespace {
 
@@ -234,78 +232,6 @@ TEST(SymbolExports, AFailedSymbolLeavesNoJustificationForTheNextRequest)
     EXPECT_EQ(kavo_printer_print_symbol(session.handle, 1, "abc", 48, 3, 4, 2), KAVO_E_PARAM);
     EXPECT_EQ(kavo_printer_print_bar_code(session.handle, 73, "{B012", 2, 80, 1, 2), KAVO_OK);
     EXPECT_EQ(session.sent(), kSettings + hx("1D 6B 49 05 7B 42 30 31 32"));
-}
-
-TEST(SymbolExports, TraceTheirCallsAndSendInOneWrite)
-{
-    TraceCapture trace;
-    PrinterHandle* h = nullptr;
-    ASSERT_EQ(MolPrinterCreatorA(&h, "Jaxo-1"), KAVO_OK);
-    FakePort fake;
-    h->port = &fake.io;
-    h->port_open = 1;
-    trace.take();
-
-    EXPECT_EQ(MolPrintBarCodeA(h, 73, "{B012", 2, 80, 1, 2), KAVO_OK);
-    EXPECT_EQ(trace.take(),
-              "+PrinterPrintBarCode(bctype=73,barcode=({B012),width=2,height=80,alignment=1,HRI_position=2).\r\n"
-              "-PrinterPrintBarCode SUCCESS(0).\r\n");
-    EXPECT_EQ(MolPrintSymbolA(h, 103, "abc", 49, 6, 0, 1), KAVO_OK);
-    EXPECT_EQ(trace.take(),
-              "+PrinterPrintSymbol=(symbol data=abc),type=103,err_level=49,width=6,height=0,alignment=1.\r\n"
-              "-PrinterPrintSymbol SUCCESS(0).\r\n");
-    ASSERT_EQ(fake.writes.size(), 2u);
-    EXPECT_EQ(fake.writes[0], kSettings + hx("1D 6B 49 05 7B 42 30 31 32"));
-    EXPECT_EQ(fake.writes[1].substr(0, 6), hx("1B 61 01 1B 61 01"));
-
-    EXPECT_EQ(kavo_printer_print_bar_code(h, 80, "123", 2, 80, 1, 2), KAVO_E_PARAM);
-    EXPECT_EQ(trace.take(),
-              "+PrinterPrintBarCode(bctype=80,barcode=(123),width=2,height=80,alignment=1,HRI_position=2).\r\n"
-              "-PrinterPrintBarCode FAIL(-1)!\r\n");
-    // Null data is refused after the checks, with nothing sent.
-    EXPECT_EQ(kavo_printer_print_bar_code(h, 73, nullptr, 2, 80, 1, 2), KAVO_E_PARAM);
-    EXPECT_EQ(trace.take(),
-              "+PrinterPrintBarCode(bctype=73,barcode=((null)),width=2,height=80,alignment=1,HRI_position=2).\r\n"
-              "-PrinterPrintBarCode FAIL(-1)!\r\n");
-    EXPECT_EQ(kavo_printer_print_symbol(h, 103, nullptr, 49, 6, 0, 1), KAVO_E_PARAM);
-    EXPECT_EQ(trace.take(),
-              "+PrinterPrintSymbol=(symbol data=(null)),type=103,err_level=49,width=6,height=0,alignment=1.\r\n"
-              "-PrinterPrintSymbol FAIL(-1)!\r\n");
-    EXPECT_EQ(fake.writes.size(), 2u);
-    EXPECT_EQ(h->phelper->length, 0u);
-
-    // A failed write keeps the request for the next flush.
-    fake.write_result = KAVO_E_IO_WRITE_FAILED;
-    EXPECT_EQ(kavo_printer_print_symbol(h, 103, "abc", 49, 6, 0, 1), KAVO_E_IO_WRITE_FAILED);
-    EXPECT_EQ(trace.take(),
-              "+PrinterPrintSymbol=(symbol data=abc),type=103,err_level=49,width=6,height=0,alignment=1.\r\n"
-              "-PrinterPrintSymbol FAIL(-321)!\r\n");
-    EXPECT_NE(h->phelper->length, 0u);
-    h->port = nullptr;
-    EXPECT_EQ(MolPrinterDestroy(h), KAVO_OK);
-}
-
-TEST(SymbolExports, RefuseABadHandleAndAClosedPortWithoutAResultLine)
-{
-    TraceCapture trace;
-    const std::string barcode_entry =
-        "+PrinterPrintBarCode(bctype=73,barcode=({B012),width=2,height=80,alignment=1,HRI_position=2).\r\n";
-    const std::string symbol_entry =
-        "+PrinterPrintSymbol=(symbol data=abc),type=103,err_level=49,width=6,height=0,alignment=1.\r\n";
-    EXPECT_EQ(kavo_printer_print_bar_code(nullptr, 73, "{B012", 2, 80, 1, 2), KAVO_E_BAD_HANDLE);
-    EXPECT_EQ(trace.take(), barcode_entry + "*Bad Handle!\r\n");
-    EXPECT_EQ(kavo_printer_print_symbol(nullptr, 103, "abc", 49, 6, 0, 1), KAVO_E_BAD_HANDLE);
-    EXPECT_EQ(trace.take(), symbol_entry + "*Bad Handle!\r\n");
-
-    PrinterHandle* h = nullptr;
-    ASSERT_EQ(MolPrinterCreatorA(&h, "Jaxo-1"), KAVO_OK);
-    trace.take();
-    EXPECT_EQ(kavo_printer_print_bar_code(h, 73, "{B012", 2, 80, 1, 2), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(trace.take(), barcode_entry + "*Oprt Not Open!\r\n");
-    EXPECT_EQ(kavo_printer_print_symbol(h, 103, "abc", 49, 6, 0, 1), KAVO_E_IO_NOT_OPEN);
-    EXPECT_EQ(trace.take(), symbol_entry + "*Oprt Not Open!\r\n");
-    EXPECT_EQ(h->phelper->length, 0u);
-    EXPECT_EQ(MolPrinterDestroy(h), KAVO_OK);
 }
 
 // ---- The operations on a job buffer ------------------------------------------------

@@ -16,6 +16,7 @@
 #include "printer/phelper.h"
 #include "printer/port_io.h"
 #include "printer_double/printer_session.h"
+#include "query_pause.h"
 #include "trace_capture.h"
 
 namespace {
@@ -33,13 +34,9 @@ const std::string kVersion = "\x1D\x49\x41";
 
 // The replies and waits are what is under test here, not the pauses: the
 // pause is skipped except where a test measures it.
-void no_pause(uint32_t) {}
-
 class Queries : public ::testing::Test {
   protected:
-    void SetUp() override { query_set_sleep(no_pause); }
-    void TearDown() override { query_set_sleep(nullptr); }
-
+    NoQueryPause no_pause_;
     TraceCapture trace_;
 };
 
@@ -317,11 +314,8 @@ TEST_F(QueriesOnFake, ARequestWhoseWriteFailedIsTakenBackOut)
     EXPECT_EQ(state, 7u);
     EXPECT_EQ(job(), "AB");
     uint32_t version[3] = {7, 7, 7};
-    trace_.take();
     EXPECT_EQ(kavo_printer_get_printer_version(handle_, version, 3), KAVO_E_IO_WRITE_FAILED);
-    EXPECT_EQ(trace_.take(),
-              "+GetPrinterVersion.\r\n*Transmit Printer Version Error:Writer Error(-321).\r\n"
-              "-GetPrinterVersion FAIL(-321)!\r\n");
+    EXPECT_EQ(std::vector<uint32_t>(version, version + 3), (std::vector<uint32_t>{7, 7, 7}));
     EXPECT_EQ(job(), "AB");
 
     // The next flush sends what was there before, and no question.
@@ -358,7 +352,9 @@ TEST_F(QueriesOnFake, NullResultPointersAreRefusedBeforeAnythingIsSent)
     EXPECT_EQ(handle_->phelper->length, 0u);
 }
 
-TEST_F(QueriesOnFake, BadHandleAndClosedPort)
+// What the refusals leave in the caller's words (their lines and the nothing
+// sent are the export contract's).
+TEST_F(QueriesOnFake, BadHandleAndClosedPortLeaveTheResultWords)
 {
     handle_->port_open = 0;
     struct Refusal {
@@ -379,10 +375,7 @@ TEST_F(QueriesOnFake, BadHandleAndClosedPort)
         uint32_t version[3] = {7, 7, 7};
         EXPECT_EQ(kavo_printer_get_printer_version(c.handle, version, 3), c.result);
         EXPECT_EQ(std::vector<uint32_t>(version, version + 3), (std::vector<uint32_t>{7, 7, 7}));
-        EXPECT_EQ(trace_.take(), "+CheckPrinterState.\r\n" + c.line + "+CheckPrinterState.\r\n" + c.line +
-                                     "+PrinterGetDrawerState.\r\n" + c.line + "+GetPrinterVersion.\r\n" + c.line);
     }
-    EXPECT_TRUE(fake_.writes.empty());
 }
 
 // ---- The operations no export reaches --------------------------------------------
