@@ -104,13 +104,27 @@ static const char* const items[] = {
     "------------------------------\n",
 };
 
+/* The logo at the head of the receipt: an image file shipped with the demo,
+ * whose path the build gives; centred, and printed as a raster image. */
+#ifndef KAVO_DEMO_LOGO
+#define KAVO_DEMO_LOGO "logo.png"
+#endif
+
+static int print_logo(PrinterHandle* printer)
+{
+    if (!step("MolSetAlign (logo)", MolSetAlign(printer, 1))) return 0;
+    return step("MolPrintImageA (logo)", MolPrintImageA(printer, KAVO_DEMO_LOGO, 0));
+}
+
 /* Composes the receipt through the exports, one request each: initialise, a
  * centred bold header, the item lines, a double-width bold total, feed and
- * cut. Stops at the first step that fails. */
+ * cut, with the logo after the initialisation. Stops at the first step that
+ * fails. */
 static int compose_receipt(PrinterHandle* printer)
 {
     size_t i;
     if (!step("MolPrinterInitialize", MolPrinterInitialize(printer))) return 0;
+    if (!print_logo(printer)) return 0;
     if (!step("MolPrintTextA (header)", MolPrintTextA(printer, "KAVO COFFEE\n", 1, 0x02, 0x00))) return 0;
     for (i = 0; i < sizeof items / sizeof items[0]; ++i) {
         if (!step("MolPrintTextA (item)", MolPrintTextA(printer, items[i], 0, 0, 0x00))) return 0;
