@@ -251,7 +251,8 @@ struct PngFile {
             for (int32_t y = 0; y < h; ++y) {
                 for (int32_t x = 0; x < w; ++x) {
                     const uint32_t c = noise ? random() : logo_grey(x, y) * 0x010101u;
-                    for (int k = 0; k < 3; ++k) row[3 * static_cast<size_t>(x) + k] = static_cast<uint8_t>(c >> (8 * k));
+                    for (int k = 0; k < 3; ++k)
+                        row[3 * static_cast<size_t>(x) + k] = static_cast<uint8_t>(c >> (8 * k));
                 }
                 png_write_row(png, row.data());
             }

@@ -5,14 +5,14 @@
 #ifndef KAVO_FUZZ_FUZZ_INPUT_H
 #define KAVO_FUZZ_FUZZ_INPUT_H
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 struct FuzzInput {
     const uint8_t* data;

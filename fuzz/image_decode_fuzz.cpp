@@ -118,7 +118,8 @@ void load_all(const kavo_wchar* path, const PlatformImage* image)
         const uint64_t lines = loaders[i].rows ? h : w, line_bytes = loaders[i].rows ? across : down;
         const uint32_t used = loaders[i].rows ? w : h;
         for (uint64_t line = 0; line < lines; ++line) {
-            for (uint32_t k = used; k < 8 * line_bytes; ++k) FUZZ_CHECK(!bit(loaded[i], line * line_bytes + k / 8, k % 8));
+            for (uint32_t k = used; k < 8 * line_bytes; ++k)
+                FUZZ_CHECK(!bit(loaded[i], line * line_bytes + k / 8, k % 8));
         }
         // Another size is refused before anything is written.
         const std::vector<uint8_t> refused = load(loaders[i].loader, path, w + 1, h, size + down + across, &r);

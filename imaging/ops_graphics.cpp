@@ -33,9 +33,12 @@ uint64_t image_raster_size(ImageRaster kind, uint32_t width, uint32_t height)
     const uint64_t across = (uint64_t{width} + 7) / 8;
     const uint64_t down = (uint64_t{height} + 7) / 8;
     switch (kind) {
-        case ImageRaster::rows: return across * height;
-        case ImageRaster::columns: return width * down;
-        case ImageRaster::bit_image: return across * 8 * down;
+        case ImageRaster::rows:
+            return across * height;
+        case ImageRaster::columns:
+            return width * down;
+        case ImageRaster::bit_image:
+            return across * 8 * down;
     }
     return 0;
 }
@@ -87,8 +90,8 @@ int32_t image_append(PrinterHelper* phelper, const ImageBlock& image, Encoder en
 using GraphicsEncoder = int32_t (*)(uint32_t, uint8_t, uint8_t, int32_t, int32_t, const uint8_t*, uint32_t, uint8_t*,
                                     uint32_t, uint32_t*);
 
-int32_t image_define_graphics(PrinterHelper* phelper, const kavo_wchar* path, ImageRaster kind,
-                              GraphicsEncoder encoder, uint8_t first, uint8_t second)
+int32_t image_define_graphics(PrinterHelper* phelper, const kavo_wchar* path, ImageRaster kind, GraphicsEncoder encoder,
+                              uint8_t first, uint8_t second)
 {
     return image_file_operation(phelper, path, kind, false, 1, [&](const ImageBlock& image) {
         return image_append(phelper, image, encoder, first, second, static_cast<int32_t>(image.width),

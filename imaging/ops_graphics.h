@@ -86,21 +86,29 @@ int32_t phelper_define_nv_bit_images(PrinterHelper* phelper, const kavo_wchar* c
 // Only phelper_print_downloaded_bit_image runs the operation frame's reserve
 // first.
 
-int32_t phelper_print_nv_bit_image(PrinterHelper* phelper, uint8_t n, uint8_t m);                    // FS p
-int32_t phelper_delete_all_nv_graphics(PrinterHelper* phelper);                                      // fn 65
-int32_t phelper_print_nv_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2, uint8_t x, uint8_t y);  // fn 69
-int32_t phelper_print_download_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2, uint8_t x,
-                                        uint8_t y);                                                  // fn 85
-int32_t phelper_print_buffered_graphics(PrinterHelper* phelper);                                     // fn 50
-int32_t phelper_set_graphics_dot_density(PrinterHelper* phelper, uint8_t x);                         // fn 49
-int32_t phelper_request_nv_graphics_capacity(PrinterHelper* phelper);                                // fn 48
-int32_t phelper_request_nv_graphics_remaining(PrinterHelper* phelper);                               // fn 51
-int32_t phelper_request_nv_graphics_key_codes(PrinterHelper* phelper);                               // fn 64
-int32_t phelper_delete_nv_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2);                // fn 66
-int32_t phelper_request_download_graphics_remaining(PrinterHelper* phelper);                         // fn 52
-int32_t phelper_request_download_graphics_key_codes(PrinterHelper* phelper);                         // fn 80
-int32_t phelper_delete_all_download_graphics(PrinterHelper* phelper);                                // fn 81
-int32_t phelper_delete_download_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2);          // fn 82
+// FS p n m: print NV bit image n.
+int32_t phelper_print_nv_bit_image(PrinterHelper* phelper, uint8_t n, uint8_t m);
+// GS ( L fn 65, 69 and 50: delete every NV graphic, print one at scales x
+// and y, print the graphics in the print buffer.
+int32_t phelper_delete_all_nv_graphics(PrinterHelper* phelper);
+int32_t phelper_print_nv_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2, uint8_t x, uint8_t y);
+int32_t phelper_print_buffered_graphics(PrinterHelper* phelper);
+// fn 85: print a download graphic at scales x and y.
+int32_t phelper_print_download_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2, uint8_t x, uint8_t y);
+// fn 49: the dot density; fn 48, 51 and 64: ask for the NV memory's
+// capacity, what remains of it and its key codes; fn 66: delete one NV
+// graphic.
+int32_t phelper_set_graphics_dot_density(PrinterHelper* phelper, uint8_t x);
+int32_t phelper_request_nv_graphics_capacity(PrinterHelper* phelper);
+int32_t phelper_request_nv_graphics_remaining(PrinterHelper* phelper);
+int32_t phelper_request_nv_graphics_key_codes(PrinterHelper* phelper);
+int32_t phelper_delete_nv_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2);
+// fn 52 and 80: ask for what remains of the download memory and its key
+// codes; fn 81 and 82: delete every download graphic, or one.
+int32_t phelper_request_download_graphics_remaining(PrinterHelper* phelper);
+int32_t phelper_request_download_graphics_key_codes(PrinterHelper* phelper);
+int32_t phelper_delete_all_download_graphics(PrinterHelper* phelper);
+int32_t phelper_delete_download_graphics(PrinterHelper* phelper, uint8_t kc1, uint8_t kc2);
 // GS v 0 with the caller's row raster of x × y bytes.
 int32_t phelper_print_raster_data(PrinterHelper* phelper, int32_t m, int32_t x, int32_t y, const uint8_t* raster);
 // GS / m, after the operation frame's reserve.

@@ -77,8 +77,9 @@ KAVO_API int32_t KAVO_CALL kavo_printer_define_NV_image_compatible_wchar(Printer
                                                                          const kavo_wchar** paths, int32_t count)
 {
     trace_line("+DefineNVImageCompatible.\r\n");
-    return printer_run_reporting(handle, "DefineNVImageCompatible", "\tDefine NV Image Compatible Fail:",
-                                 phelper_define_nv_bit_images, static_cast<const kavo_wchar* const*>(paths), count);
+    return printer_run_reporting(handle, "DefineNVImageCompatible",
+                                 "\tDefine NV Image Compatible Fail:", phelper_define_nv_bit_images,
+                                 static_cast<const kavo_wchar* const*>(paths), count);
 }
 
 KAVO_API int32_t KAVO_CALL kavo_printer_print_NV_image(PrinterHandle* handle, uint8_t kc1, uint8_t kc2,
@@ -98,32 +99,34 @@ KAVO_API int32_t KAVO_CALL kavo_printer_print_NV_image_compatible(PrinterHandle*
 KAVO_API int32_t KAVO_CALL kavo_printer_delete_all_nv_images(PrinterHandle* handle)
 {
     trace_line("+Delette All NV Image.\r\n");
-    return printer_run_reporting(handle, "Delette All NV Image", "*Delette All NV Image Fail:",
-                                 phelper_delete_all_nv_graphics);
+    return printer_run_reporting(handle, "Delette All NV Image",
+                                 "*Delette All NV Image Fail:", phelper_delete_all_nv_graphics);
 }
 
 KAVO_API int32_t KAVO_CALL kavo_printer_define_downloaded_image_wchar(PrinterHandle* handle, const kavo_wchar* path,
                                                                       uint8_t kc1, uint8_t kc2)
 {
     trace_line("+DefineDownloadedImage(kc1=%d,kc2=%d).\r\n", kc1, kc2);
-    return printer_run_reporting(handle, "DefineDownloadedImage", "*DefineDownloadedImage Fail:",
-                                 phelper_define_download_graphics, path, kc1, kc2);
+    return printer_run_reporting(handle, "DefineDownloadedImage",
+                                 "*DefineDownloadedImage Fail:", phelper_define_download_graphics, path, kc1, kc2);
 }
 
 // Always at scale 1 by 1.
 KAVO_API int32_t KAVO_CALL kavo_printer_print_downloaded_image(PrinterHandle* handle, uint8_t kc1, uint8_t kc2)
 {
     trace_line("+PrintDownloadedImage(kc1=%d,kc2=%d,horizontal=%d,vertical=%d).\r\n", kc1, kc2, 1, 1);
-    return printer_run_reporting(handle, "PrintDownloadedImage", "*PrintDownloadedImage Fail:",
-                                 phelper_print_download_graphics, kc1, kc2, uint8_t{1}, uint8_t{1});
+    return printer_run_reporting(handle, "PrintDownloadedImage",
+                                 "*PrintDownloadedImage Fail:", phelper_print_download_graphics, kc1, kc2, uint8_t{1},
+                                 uint8_t{1});
 }
 
 KAVO_API int32_t KAVO_CALL kavo_printer_define_downloaded_image_compatible_wchar(PrinterHandle* handle,
                                                                                  const kavo_wchar* path)
 {
     trace_line("+DefineDownloadedBitImage.\r\n");
-    return printer_run_reporting(handle, "DefineDownloadedBitImage", "\tDefine Downloaded Bit Image Command Fail:",
-                                 phelper_define_downloaded_bit_image, path);
+    return printer_run_reporting(handle, "DefineDownloadedBitImage",
+                                 "\tDefine Downloaded Bit Image Command Fail:", phelper_define_downloaded_bit_image,
+                                 path);
 }
 
 KAVO_API int32_t KAVO_CALL kavo_printer_print_downloaded_image_compatible(PrinterHandle* handle, int32_t scalemode)
@@ -135,15 +138,15 @@ KAVO_API int32_t KAVO_CALL kavo_printer_print_downloaded_image_compatible(Printe
 KAVO_API int32_t KAVO_CALL kavo_printer_define_buffered_image_wchar(PrinterHandle* handle, const kavo_wchar* path)
 {
     trace_line("+DefineBufferedImage.\r\n");
-    return printer_run_reporting(handle, "DefineBufferedImage", "*DefineBufferedImage Fail:",
-                                 phelper_define_buffered_graphics, path);
+    return printer_run_reporting(handle, "DefineBufferedImage",
+                                 "*DefineBufferedImage Fail:", phelper_define_buffered_graphics, path);
 }
 
 KAVO_API int32_t KAVO_CALL kavo_printer_print_buffered_image(PrinterHandle* handle)
 {
     trace_line("+PrintBufferedImage.\r\n");
-    return printer_run_reporting(handle, "PrintBufferedImage", "*PrintBufferedImage Fail:",
-                                 phelper_print_buffered_graphics);
+    return printer_run_reporting(handle, "PrintBufferedImage",
+                                 "*PrintBufferedImage Fail:", phelper_print_buffered_graphics);
 }
 
 KAVO_API int32_t KAVO_CALL kavo_printer_print_image_wchar(PrinterHandle* handle, const kavo_wchar* path,

@@ -43,7 +43,7 @@ struct Files {
         logo_wide = wide(logo_path);
         two_wide[0] = two_wide[1] = logo_wide.c_str();
         two_ansi[0] = two_ansi[1] = logo_path.c_str();
-        long_path = "/tmp/" + std::string(255, 'a');                          // 260 characters
+        long_path = "/tmp/" + std::string(255, 'a');                                    // 260 characters
         longest_path = files.path("") + std::string(259 - files.path("").size(), 'b');  // 259, no such file
     }
     TempFiles files;
@@ -60,7 +60,10 @@ const Files& the_files()
 }
 
 // The path line of an ANSI-path export.
-std::string path_line(const char* what, const std::string& path) { return std::string(what) + " File Path(" + path + ").\r\n"; }
+std::string path_line(const char* what, const std::string& path)
+{
+    return std::string(what) + " File Path(" + path + ").\r\n";
+}
 
 // The same request through an ANSI-path form: nothing before the checks,
 // then its path lines and everything its UTF-16 form writes.
@@ -285,8 +288,7 @@ TEST(ImageExports, TheAnsiListConvertsEachPathUpTo255AndPassesTheCountOn)
     // null list and a null path are passed on the same way.
     expect_traced("count 0", list({logo_path}, 0), refused, KAVO_E_PARAM);
     expect_traced("count -1", list({logo_path}, -1), refused, KAVO_E_PARAM);
-    expect_traced("count 255", list(std::vector<const char*>(255, logo_path), 255), lines_255 + refused,
-                  KAVO_E_PARAM);
+    expect_traced("count 255", list(std::vector<const char*>(255, logo_path), 255), lines_255 + refused, KAVO_E_PARAM);
     expect_traced("count 256", list(std::vector<const char*>(256, logo_path), 256), refused, KAVO_E_PARAM);
     expect_traced("null list", list({}, 1), refused, KAVO_E_PARAM);
     expect_traced("a null path", list({logo_path, nullptr}, 2),

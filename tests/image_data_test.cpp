@@ -28,38 +28,38 @@ constexpr uint32_t kHeight = 9;
 // The one-bit picture's dark class; and the colours whose mean of red, green
 // and blue is below 128: black, red, green, blue (85 each), purple
 // (132, 16, 198: 115) and dark grey (24), not yellow (170) or light grey.
-bool in(const char* symbols, uint32_t x, uint32_t y) { return std::string(symbols).find(kPicture[y][x]) != std::string::npos; }
+bool in(const char* symbols, uint32_t x, uint32_t y)
+{
+    return std::string(symbols).find(kPicture[y][x]) != std::string::npos;
+}
 bool dark(uint32_t x, uint32_t y) { return in("#rbpd", x, y); }
 bool mean_black(uint32_t x, uint32_t y) { return in("#rgbpd", x, y); }
 
-// A picture's row raster (3 bytes a row) and column raster (2 bytes a
+// A picture's row raster (3 bytes a row) or column raster (2 bytes a
 // column), by the layouts' rules.
-Bytes rows_of(bool (*black)(uint32_t, uint32_t))
+Bytes raster_of(bool (*black)(uint32_t, uint32_t), bool columns)
 {
-    Bytes raster(3 * kHeight, 0);
-    for (uint32_t y = 0; y < kHeight; ++y) {
-        for (uint32_t x = 0; x < kWidth; ++x) {
-            if (black(x, y)) raster[3 * y + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    const uint32_t lines = columns ? kWidth : kHeight;
+    const uint32_t along = columns ? kHeight : kWidth;
+    const uint32_t line_bytes = (along + 7) / 8;
+    Bytes raster(size_t{line_bytes} * lines, 0);
+    for (uint32_t line = 0; line < lines; ++line) {
+        for (uint32_t i = 0; i < along; ++i) {
+            if (columns ? black(line, i) : black(i, line)) {
+                raster[line_bytes * line + i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
+            }
         }
     }
     return raster;
 }
 
-Bytes columns_of(bool (*black)(uint32_t, uint32_t))
-{
-    Bytes raster(2 * kWidth, 0);
-    for (uint32_t x = 0; x < kWidth; ++x) {
-        for (uint32_t y = 0; y < kHeight; ++y) {
-            if (black(x, y)) raster[2 * x + y / 8] |= static_cast<uint8_t>(0x80 >> (y % 8));
-        }
-    }
-    return raster;
-}
+Bytes rows_of(bool (*black)(uint32_t, uint32_t)) { return raster_of(black, false); }
+Bytes columns_of(bool (*black)(uint32_t, uint32_t)) { return raster_of(black, true); }
 
 const std::string kFixtures = std::string(KAVO_SOURCE_DIR) + "/tests/fixtures/images/";
 
 class ImageData : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         setenv("LC_ALL", "C.UTF-8", 1);
@@ -125,7 +125,8 @@ TEST_F(ImageData, OneBitSourcesAreCopiedAsTheirPaletteSays)
     };
     const Bytes dark_rows = rows_of(dark);
     const Bytes light_rows = rows_of(+light);
-    for (const Case& c : cases) EXPECT_EQ(raster(kFixtures + c.file, 0, kWidth, kHeight), c.dark_prints ? dark_rows : light_rows) << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(raster(kFixtures + c.file, 0, kWidth, kHeight), c.dark_prints ? dark_rows : light_rows) << c.file;
 }
 
 // The same picture in every lossless format and depth: one row raster and
@@ -136,16 +137,18 @@ TEST_F(ImageData, OneBitSourcesAreCopiedAsTheirPaletteSays)
 TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
 {
     const char* const colour[] = {
-        "bmp-4bit.bmp", "bmp-4bit-topdown.bmp", "bmp-4bit-core.bmp", "bmp-8bit.bmp", "bmp-8bit-topdown.bmp",
-        "bmp-8bit-v5.bmp", "bmp-rle4.bmp", "bmp-rle8.bmp", "bmp-16bit-555.bmp", "bmp-16bit-565.bmp",
-        "bmp-24bit-topdown.bmp", "bmp-24bit-core.bmp", "bmp-32bit.bmp", "bmp-32bit-masks.bmp", "png-rgb.png",
-        "png-palette.png", "png-16bit.png", "png-interlaced.png", "gif-colour.gif", "gif-interlaced.gif",
-        "tiff-rgb.tif", "tiff-lzw.tif", "tiff-packbits-rgb.tif", "tiff-palette.tif",
+        "bmp-4bit.bmp",         "bmp-4bit-topdown.bmp", "bmp-4bit-core.bmp",     "bmp-8bit.bmp",
+        "bmp-8bit-topdown.bmp", "bmp-8bit-v5.bmp",      "bmp-rle4.bmp",          "bmp-rle8.bmp",
+        "bmp-16bit-555.bmp",    "bmp-16bit-565.bmp",    "bmp-24bit-topdown.bmp", "bmp-24bit-core.bmp",
+        "bmp-32bit.bmp",        "bmp-32bit-masks.bmp",  "png-rgb.png",           "png-palette.png",
+        "png-16bit.png",        "png-interlaced.png",   "gif-colour.gif",        "gif-interlaced.gif",
+        "tiff-rgb.tif",         "tiff-lzw.tif",         "tiff-packbits-rgb.tif", "tiff-palette.tif",
     };
     const char* const black_white[] = {
-        "bmp-1bit-w17.bmp", "bmp-1bit-w17-topdown.bmp", "bmp-1bit-core.bmp", "png-1bit-grey.png",
-        "png-1bit-interlaced.png", "png-1bit-palette-trns.png", "gif-two-colours.gif", "tiff-bilevel-min-is-black.tif",
-        "tiff-bilevel-min-is-white.tif", "tiff-g4.tif", "tiff-g4-min-is-black.tif", "tiff-packbits.tif",
+        "bmp-1bit-w17.bmp",     "bmp-1bit-w17-topdown.bmp",      "bmp-1bit-core.bmp",
+        "png-1bit-grey.png",    "png-1bit-interlaced.png",       "png-1bit-palette-trns.png",
+        "gif-two-colours.gif",  "tiff-bilevel-min-is-black.tif", "tiff-bilevel-min-is-white.tif",
+        "tiff-g4.tif",          "tiff-g4-min-is-black.tif",      "tiff-packbits.tif",
         "tiff-lzw-bilevel.tif", "tiff-fill-lsb-first.tif",
     };
     auto columns = [](const std::string& file) {

@@ -69,7 +69,7 @@ const Bytes kLogoColumns = hex("C0 40 C0 40 C0 40 C0 40 C0 40");
 
 // Image files written into a folder of the test's own.
 class Pictures {
-public:
+  public:
     // A one-bit bitmap file of the picture; its UTF-16 path.
     std::u16string file(const std::string& name, uint32_t width, uint32_t height, const BlackAt& black = all_white)
     {
@@ -78,7 +78,7 @@ public:
     std::u16string text_file() { return wide(files_.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'})); }
     std::u16string missing() const { return wide(files_.path("missing.bmp")); }
 
-private:
+  private:
     TempFiles files_;
 };
 
@@ -90,15 +90,22 @@ struct FileOperation {
 };
 
 const FileOperation kFileOperations[] = {
-    {"define_nv_graphics", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_nv_graphics(p, f, 0x41, 0x42); }},
-    {"define_download_graphics", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_download_graphics(p, f, 0x41, 0x42); }},
-    {"define_buffered_graphics", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_buffered_graphics(p, f); }},
-    {"define_nv_graphics_column", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_nv_graphics_column(p, f, 0x41, 0x42); }},
-    {"define_buffered_graphics_column", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_buffered_graphics_column(p, f); }},
-    {"define_downloaded_bit_image", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_downloaded_bit_image(p, f); }},
+    {"define_nv_graphics",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_nv_graphics(p, f, 0x41, 0x42); }},
+    {"define_download_graphics",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_download_graphics(p, f, 0x41, 0x42); }},
+    {"define_buffered_graphics",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_buffered_graphics(p, f); }},
+    {"define_nv_graphics_column",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_nv_graphics_column(p, f, 0x41, 0x42); }},
+    {"define_buffered_graphics_column",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_buffered_graphics_column(p, f); }},
+    {"define_downloaded_bit_image",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_downloaded_bit_image(p, f); }},
     {"print_bit_image", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_print_bit_image(p, f, 0); }},
     {"print_raster_image", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_print_raster_image(p, f, 0); }},
-    {"define_nv_bit_images", [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_nv_bit_images(p, &f, 1); }},
+    {"define_nv_bit_images",
+     [](PrinterHelper* p, const kavo_wchar* f) { return phelper_define_nv_bit_images(p, &f, 1); }},
 };
 
 // ---- Single commands --------------------------------------------------------------
@@ -364,8 +371,8 @@ TEST(NVBitImages, TwoImagesMakeOneBlockInTheOrderOfTheirPaths)
     for (int x = 0; x < 10; ++x) black_columns.insert(black_columns.end(), {0xFF, 0xC0});
     Helper h(0x1001);
     ASSERT_EQ(phelper_define_nv_bit_images(h.p, paths, 2), KAVO_OK);
-    EXPECT_EQ(h.job(), join({hex("1C 71 02 02 00 02 00"), black_columns, Bytes(12, 0), hex("02 00 01 00"),
-                             Bytes(16, 0x40)}));
+    EXPECT_EQ(h.job(),
+              join({hex("1C 71 02 02 00 02 00"), black_columns, Bytes(12, 0), hex("02 00 01 00"), Bytes(16, 0x40)}));
 }
 
 // 2100 dots are 263 bytes down: yL 07, yH 01. GS * takes y as its low 8
