@@ -28,10 +28,13 @@ enum class ImageRaster {
     bit_image,  // a column raster of whole bytes across: (width + 7) / 8 × 8 columns
 };
 
+// Bytes across a row and down a column, (n + 7) / 8.
+uint64_t image_bytes_of(uint32_t dots) { return (uint64_t{dots} + 7) / 8; }
+
 uint64_t image_raster_size(ImageRaster kind, uint32_t width, uint32_t height)
 {
-    const uint64_t across = (uint64_t{width} + 7) / 8;
-    const uint64_t down = (uint64_t{height} + 7) / 8;
+    const uint64_t across = image_bytes_of(width);
+    const uint64_t down = image_bytes_of(height);
     switch (kind) {
         case ImageRaster::rows:
             return across * height;
@@ -179,8 +182,8 @@ int32_t phelper_define_downloaded_bit_image(PrinterHelper* phelper, const kavo_w
     return image_file_operation(phelper, path, ImageRaster::bit_image, false, 1, [&](const ImageBlock& image) {
         // Only the low 8 bits of each reach the command, which then refuses
         // a data length that no longer matches.
-        const auto x = static_cast<uint8_t>((image.width + 7) / 8);
-        const auto y = static_cast<uint8_t>((image.height + 7) / 8);
+        const auto x = static_cast<uint8_t>(image_bytes_of(image.width));
+        const auto y = static_cast<uint8_t>(image_bytes_of(image.height));
         return image_append(phelper, image, encode_define_downloaded_bit_image, x, y,
                             static_cast<const uint8_t*>(image.data), image.size);
     });
@@ -199,7 +202,7 @@ int32_t phelper_print_raster_image(PrinterHelper* phelper, const kavo_wchar* pat
     const bool compressed = phelper->model_info != nullptr && phelper->model_info->compressed_raster != 0;
     return image_file_operation(
         phelper, path, ImageRaster::rows, true, compressed ? 2 : 1, [&](const ImageBlock& image) {
-            const auto x = static_cast<int32_t>((image.width + 7) / 8);
+            const auto x = static_cast<int32_t>(image_bytes_of(image.width));
             if (compressed) return image_append_compressed(phelper, image, x);
             return image_append(phelper, image, encode_raster_image, m, x, static_cast<int32_t>(image.height),
                                 static_cast<const uint8_t*>(image.data), image.size);
@@ -228,10 +231,10 @@ int32_t phelper_define_nv_bit_images(PrinterHelper* phelper, const kavo_wchar* c
         if (r != KAVO_OK) return r;
         r = phelper_check_image_size(phelper, image.width, image.height, false);
         if (r != KAVO_OK) return r;
-        image.x = (image.width + 7) / 8;
-        image.y = static_cast<uint32_t>((uint64_t{image.height} + 7) / 8);
         // Each is written in two bytes.
-        if (image.x > 0xFFFF || image.y > 0xFFFF) return KAVO_E_IMAGE_SIZE;
+        if (image_bytes_of(image.width) > 0xFFFF || image_bytes_of(image.height) > 0xFFFF) return KAVO_E_IMAGE_SIZE;
+        image.x = static_cast<uint32_t>(image_bytes_of(image.width));
+        image.y = static_cast<uint32_t>(image_bytes_of(image.height));
         image.size = image_raster_size(ImageRaster::bit_image, image.width, image.height);
         total += image.size + 4;
     }
