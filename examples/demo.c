@@ -97,13 +97,6 @@ static void print_file(const char* path)
     fclose(f);
 }
 
-/* The items of the receipt, printed as they are. */
-static const char* const items[] = {
-    "1 x Espresso            2.40\n",
-    "1 x Croissant           1.90\n",
-    "------------------------------\n",
-};
-
 /* The logo at the head of the receipt: an image file shipped with the demo,
  * whose path the build gives; centred, and printed as a raster image. */
 #ifndef KAVO_DEMO_LOGO
@@ -116,10 +109,16 @@ static int print_logo(PrinterHandle* printer)
     return step("MolPrintImageA (logo)", MolPrintImageA(printer, KAVO_DEMO_LOGO, 0));
 }
 
+/* The items of the receipt, printed as they are. */
+static const char* const items[] = {
+    "1 x Espresso            2.40\n",
+    "1 x Croissant           1.90\n",
+    "------------------------------\n",
+};
+
 /* Composes the receipt through the exports, one request each: initialise, a
  * centred bold header, the item lines, a double-width bold total, feed and
- * cut, with the logo after the initialisation. Stops at the first step that
- * fails. */
+ * cut. Stops at the first step that fails. */
 static int compose_receipt(PrinterHandle* printer)
 {
     size_t i;
