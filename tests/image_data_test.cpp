@@ -85,9 +85,9 @@ class ImageData : public ::testing::Test {
     TempFiles files_;
 };
 
-// The Part's example: an all-black image 12 pixels wide is FF F0 a row;
-// invert 1 gives 00 0F (the four bits past the last pixel become 1), every
-// other value leaves the raster alone. One bit a pixel and 24 alike.
+// An all-black image 12 pixels wide is FF F0 a row; invert 1 gives 00 0F
+// (the four bits past the last pixel become 1), every other value leaves the
+// raster alone. One bit a pixel and 24 alike.
 TEST_F(ImageData, InvertsOnlyForExactlyOne)
 {
     for (int bits : {1, 24}) {

@@ -202,9 +202,9 @@ TEST(GraphicsFileOperations, CarryThePicturesRaster)
     }
 }
 
-// The Part's example: a 576 x 100 image on a fresh job buffer (capacity 256)
-// has a raster of 7200 bytes; the need of 7232 grows the buffer by 7296 (a
-// whole multiple of 128) to 7552, and the command is 7216 bytes.
+// A 576 x 100 image on a fresh job buffer (capacity 256) has a raster of
+// 7200 bytes; the need of 7232 grows the buffer by 7296 (a whole multiple of
+// 128) to 7552, and the command is 7216 bytes.
 TEST(GraphicsFileOperations, AFullWidthNVGraphicGrowsTheJobBufferOnceByItsNeed)
 {
     Pictures pictures;
@@ -359,8 +359,8 @@ TEST(GraphicsFileOperations, BitImagesTakeOneOrThreeBytesAColumn)
 
 // ---- FS q -------------------------------------------------------------------------
 
-// The Part's example: 10 x 10 and 16 x 3 give the entries (2, 2, 32) and
-// (2, 1, 16) and a block of 56 bytes.
+// 10 x 10 and 16 x 3 give the entries (2, 2, 32) and (2, 1, 16) and a block
+// of 56 bytes.
 TEST(NVBitImages, TwoImagesMakeOneBlockInTheOrderOfTheirPaths)
 {
     Pictures pictures;
