@@ -1,12 +1,15 @@
 // The imaging stages: dithering (grey, diffusion and packing together) in
-// time per pixel, the one-bit copy, and PackBits compression in bytes of
-// raster per second on a logo-like raster and on the encoder's worst case.
+// time per pixel, the one-bit copy, PackBits compression in bytes of raster
+// per second on a logo-like raster and on the encoder's worst case, and
+// GetIMGData as a whole on a PNG file.
 //
 // The dithered image is seeded noise, or, when KAVO_BENCH_RGB_DIR names a
 // folder holding noise-WxH.rgb (width × height pixels of red, green, blue
 // bytes, rows from the top), those pixels: bench/compare-pillow times Pillow
 // on the same file.
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include "imaging/dither.h"
 #include "imaging/packbits.h"
 #include "imaging/raster.h"
+#include "kavo_printer.h"
 #include "platform/posix/decoded_image.h"
 
 namespace {
@@ -152,19 +156,28 @@ BENCHMARK(BM_MonoCopy)->Args({576, 2000})->Args({1680, 4000})->Unit(benchmark::k
 
 // A receipt logo, 576 dots wide: white margins, a solid black bar, a ring,
 // lettering-like blocks and a dithered band, as a printer is mostly sent.
+constexpr int32_t kLogoWidth = 576;
+constexpr int32_t kLogoHeight = 320;
+
+uint8_t logo_grey(int32_t x, int32_t y)
+{
+    const int32_t dx = x - 150, dy = y - 160;
+    const int32_t d2 = dx * dx + dy * dy;
+    uint8_t v = 255;
+    if (y >= 20 && y < 44 && x >= 40 && x < 536) v = 0;                                     // bar
+    if (d2 < 110 * 110 && d2 > 80 * 80) v = 0;                                              // ring
+    if (x >= 300 && x < 540 && y >= 100 && y < 220 && ((x / 12 + y / 20) % 3) == 0) v = 0;  // letters
+    if (y >= 260 && y < 300 && x >= 40 && x < 536) v = static_cast<uint8_t>((x - 40) / 2);  // band
+    return v;
+}
+
 std::vector<uint8_t> logo_raster(uint32_t* bytes_per_row, int32_t* rows)
 {
-    const int32_t w = 576, h = 320;
+    const int32_t w = kLogoWidth, h = kLogoHeight;
     PlatformImage* image = decoded_image_create(w, h, 32);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            const int32_t dx = x - 150, dy = y - 160;
-            const int32_t d2 = dx * dx + dy * dy;
-            uint8_t v = 255;
-            if (y >= 20 && y < 44 && x >= 40 && x < 536) v = 0;                                     // bar
-            if (d2 < 110 * 110 && d2 > 80 * 80) v = 0;                                              // ring
-            if (x >= 300 && x < 540 && y >= 100 && y < 220 && ((x / 12 + y / 20) % 3) == 0) v = 0;  // letters
-            if (y >= 260 && y < 300 && x >= 40 && x < 536) v = static_cast<uint8_t>((x - 40) / 2);  // band
+            const uint8_t v = logo_grey(x, y);
             set_color(image, x, y, v, v, v);
         }
     }
@@ -211,5 +224,74 @@ void BM_PackBitsLogo(benchmark::State& state) { packbits(state, logo_raster); }
 void BM_PackBitsWorst(benchmark::State& state) { packbits(state, worst_raster); }
 BENCHMARK(BM_PackBitsLogo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PackBitsWorst)->Unit(benchmark::kMicrosecond);
+
+// GetIMGData as a whole on a PNG file: both decodes (the size, then the
+// pixels), the dithering and the block, per pixel of the image. The logo as
+// an RGB PNG, and 576 x 2000 of noise.
+struct PngFile {
+    PngFile(int32_t w, int32_t h, bool noise)
+    {
+        char pattern[] = "/tmp/kavo-bench-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd < 0) return;
+        close(fd);
+        path = pattern;
+        std::FILE* file = std::fopen(pattern, "wb");
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (file == nullptr || png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+            path.clear();
+        } else {
+            png_init_io(png, file);
+            png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+            std::mt19937 random(4);
+            std::vector<uint8_t> row(3 * static_cast<size_t>(w));
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x) {
+                    const uint32_t c = noise ? random() : logo_grey(x, y) * 0x010101u;
+                    for (int k = 0; k < 3; ++k)
+                        row[3 * static_cast<size_t>(x) + k] = static_cast<uint8_t>(c >> (8 * k));
+                }
+                png_write_row(png, row.data());
+            }
+            png_write_end(png, info);
+        }
+        png_destroy_write_struct(&png, &info);
+        if (file != nullptr) std::fclose(file);
+    }
+    ~PngFile()
+    {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+    std::string path;
+};
+
+void get_img_data(benchmark::State& state, bool noise)
+{
+    const auto w = static_cast<int32_t>(state.range(0));
+    const auto h = static_cast<int32_t>(state.range(1));
+    const PngFile png(w, h, noise);
+    PrinterHandle* handle = nullptr;
+    if (png.path.empty() || MolPrinterCreatorA(&handle, "Jaxo-1") != 0) {
+        state.SkipWithError("no PNG file or no handle");
+        return;
+    }
+    for (auto _ : state) {
+        uint32_t bytes_per_row = 0, rows = 0;
+        uint8_t* data = nullptr;
+        if (GetIMGData(handle, png.path.c_str(), 0, &bytes_per_row, &rows, &data) != 0) state.SkipWithError("failed");
+        benchmark::DoNotOptimize(data);
+        FreeIMGData(data);
+    }
+    count_pixels(state, int64_t{w} * h);
+    MolPrinterDestroy(handle);
+}
+
+void BM_GetIMGDataPngLogo(benchmark::State& state) { get_img_data(state, false); }
+void BM_GetIMGDataPngNoise(benchmark::State& state) { get_img_data(state, true); }
+BENCHMARK(BM_GetIMGDataPngLogo)->Args({kLogoWidth, kLogoHeight})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetIMGDataPngNoise)->Args({576, 2000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

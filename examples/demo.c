@@ -98,6 +98,18 @@ static void print_file(const char* path)
     fclose(f);
 }
 
+/* The logo at the head of the receipt: an image file shipped with the demo,
+ * whose path the build gives; centred, and printed as a raster image. */
+#ifndef KAVO_DEMO_LOGO
+#define KAVO_DEMO_LOGO "logo.png"
+#endif
+
+static int print_logo(PrinterHandle* printer)
+{
+    if (!step("MolSetAlign (logo)", MolSetAlign(printer, 1))) return 0;
+    return step("MolPrintImageA (logo)", MolPrintImageA(printer, KAVO_DEMO_LOGO, 0));
+}
+
 /* The items of the receipt, printed as they are. */
 static const char* const items[] = {
     "1 x Espresso            2.40\n",
@@ -114,6 +126,7 @@ static int compose_receipt(PrinterHandle* printer)
 {
     size_t i;
     if (!step("MolPrinterInitialize", MolPrinterInitialize(printer))) return 0;
+    if (!print_logo(printer)) return 0;
     if (!step("MolPrintTextA (header)", MolPrintTextA(printer, "KAVO COFFEE\n", 1, 0x02, 0x00))) return 0;
     for (i = 0; i < sizeof items / sizeof items[0]; ++i) {
         if (!step("MolPrintTextA (item)", MolPrintTextA(printer, items[i], 0, 0, 0x00))) return 0;

@@ -5,11 +5,6 @@
 // image clear and the same pixels in its row and column forms.
 //
 // Input: the file's bytes.
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -17,43 +12,19 @@
 
 namespace {
 
-// One file for the whole run, rewritten for every input and removed at exit.
-char input_name[] = "/tmp/kavo-bmp-fuzz-XXXXXX";
-
-void remove_input() { std::remove(input_name); }
-
-const std::u16string& input_path()
-{
-    static const std::u16string path = [] {
-        const int fd = mkstemp(input_name);
-        FUZZ_CHECK(fd >= 0);
-        close(fd);
-        std::atexit(remove_input);
-        const std::string narrow(input_name);
-        return std::u16string(narrow.begin(), narrow.end());
-    }();
-    return path;
-}
-
-void write_input(const uint8_t* data, size_t size)
-{
-    input_path();
-    std::FILE* file = std::fopen(input_name, "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
-    std::fclose(file);
-}
-
 bool bit(const std::vector<uint8_t>& raster, size_t byte, uint32_t i) { return (raster[byte] >> (7 - i)) & 1; }
 
 using Loader = int32_t (*)(const kavo_wchar*, int32_t, int32_t, uint8_t**);
+
+// Where the input was written.
+const kavo_wchar* input_path;
 
 // Loads into a raster of exactly `size` bytes filled with a marker.
 int32_t load(Loader loader, int32_t width, int32_t height, size_t size, std::vector<uint8_t>* raster)
 {
     raster->assign(size, 0xA5);
     uint8_t* data = raster->data();
-    const int32_t r = loader(input_path().c_str(), width, height, &data);
+    const int32_t r = loader(input_path, width, height, &data);
     FUZZ_CHECK(r == KAVO_OK || r == BMP_E_READ || r == KAVO_E_IMAGE_SIZE || r == KAVO_E_NO_MEMORY);
     if (r != KAVO_OK) {
         for (uint8_t b : *raster) FUZZ_CHECK(b == 0xA5);
@@ -65,8 +36,8 @@ int32_t load(Loader loader, int32_t width, int32_t height, size_t size, std::vec
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    write_input(data, size);
-    const kavo_wchar* path = input_path().c_str();
+    input_path = fuzz_write_file(data, size).c_str();
+    const kavo_wchar* path = input_path;
 
     BmpFileHeader fh;
     const int32_t file_result = bmp_read_file_header(path, &fh);

@@ -5,11 +5,14 @@
 #ifndef KAVO_FUZZ_FUZZ_INPUT_H
 #define KAVO_FUZZ_FUZZ_INPUT_H
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 struct FuzzInput {
     const uint8_t* data;
@@ -55,6 +58,34 @@ inline uint8_t* fuzz_copy(const uint8_t* data, size_t n, size_t extra = 0)
     if (n != 0) std::memcpy(copy, data, n);
     if (extra != 0) std::memset(copy + n, 0, extra);
     return copy;
+}
+
+// The input as a file, for the functions that read one by path: one file
+// for the whole run of a target, rewritten for every input and removed at
+// exit. Returns its path in UTF-16.
+inline char* fuzz_file_name()
+{
+    static char name[] = "/tmp/kavo-fuzz-XXXXXX";
+    return name;
+}
+
+inline void fuzz_remove_file() { std::remove(fuzz_file_name()); }
+
+inline const std::u16string& fuzz_write_file(const uint8_t* data, size_t size)
+{
+    static const std::u16string path = [] {
+        const int fd = mkstemp(fuzz_file_name());
+        FUZZ_CHECK(fd >= 0);
+        close(fd);
+        std::atexit(fuzz_remove_file);
+        const std::string narrow(fuzz_file_name());
+        return std::u16string(narrow.begin(), narrow.end());
+    }();
+    std::FILE* file = std::fopen(fuzz_file_name(), "wb");
+    FUZZ_CHECK(file != nullptr);
+    FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
+    std::fclose(file);
+    return path;
 }
 
 #endif  // KAVO_FUZZ_FUZZ_INPUT_H

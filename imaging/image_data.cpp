@@ -1,36 +1,23 @@
 // The two exports that hand an application the row raster of an image file:
 // GetIMGData decodes the file (twice: once for its size, once for the
 // raster) into a block that the application owns until FreeIMGData.
-#include <cstring>
-
+#include "imaging/ops_graphics.h"
 #include "imaging/raster.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
-#include "printer/text.h"
-
-namespace {
-
-// UTF-16 characters of the converted path, its terminator included.
-constexpr int32_t kPathCapacity = 260;
-
-}  // namespace
 
 extern "C" {
 
 KAVO_API int32_t KAVO_CALL GetIMGData(PrinterHandle* handle, const char* path, int32_t invert, uint32_t* bytes_per_row,
                                       uint32_t* height, uint8_t** data)
 {
-    kavo_wchar filename[kPathCapacity] = {};
+    kavo_wchar filename[IMAGE_PATH_CAPACITY] = {};
     uint32_t image_width = 0;
     uint32_t image_height = 0;
     if (handle == nullptr) return KAVO_E_BAD_HANDLE;
     if (path == nullptr || bytes_per_row == nullptr || height == nullptr || data == nullptr) return KAVO_E_PARAM;
 
-    // At most 259 characters, so that the terminator always stays.
-    const size_t length = std::strlen(path);
-    if (length > static_cast<size_t>(INT32_MAX)) return KAVO_E_BUFFER;
-    uint32_t converted = 0;
-    int32_t r = text_path_to_wide(filename, kPathCapacity - 1, path, static_cast<int32_t>(length), &converted);
+    int32_t r = image_path_from_ansi(path, filename);
     if (r != KAVO_OK) return r;
 
     r = image_get_size(filename, &image_width, &image_height);

@@ -323,6 +323,86 @@ KAVO_API int32_t KAVO_CALL MolPrintTwoQRCodeS(PrinterHandle* handle, int32_t siz
 
 /* ---- Images ---------------------------------------------------------------- */
 
+/* Image files of any format the platform decodes (BMP, PNG, JPEG, GIF, TIFF on
+ * Linux), turned into one-bit rasters: the graphics defines and the raster
+ * print dither them (a one-bit image keeps its bits), the column forms (the
+ * NV and downloaded bit images) take a pixel as black when the mean of its
+ * red, green and blue is below 128. An image wider than the model prints
+ * (dots_width; 900 rows at most on the Korvi-4, 65535 for the raster print)
+ * gives KAVO_E_IMAGE_SIZE, a file that cannot be decoded a positive system
+ * error code (2 not found, 13 no image), a null path KAVO_E_PARAM. ANSI
+ * paths are in the character set of the process's file names and hold at
+ * most 259 characters (KAVO_E_BUFFER). kc1 and kc2 are the two key-code
+ * bytes of a stored graphic (32-126 each). */
+
+/* GS ( L graphics in the NV memory, the download memory or the print buffer. */
+KAVO_API int32_t KAVO_CALL kavo_printer_define_NV_image(PrinterHandle* handle, const char* path, uint8_t kc1,
+                                                        uint8_t kc2);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_NV_image_wchar(PrinterHandle* handle, const kavo_wchar* path,
+                                                              uint8_t kc1, uint8_t kc2);
+/* Prints an NV graphic at the scales horizontal and vertical (1 or 2, their
+ * low 8 bits). */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_NV_image(PrinterHandle* handle, uint8_t kc1, uint8_t kc2,
+                                                       int32_t horizontal, int32_t vertical);
+KAVO_API int32_t KAVO_CALL kavo_printer_delete_all_nv_images(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_downloaded_image(PrinterHandle* handle, const char* path, uint8_t kc1,
+                                                                uint8_t kc2);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_downloaded_image_wchar(PrinterHandle* handle, const kavo_wchar* path,
+                                                                      uint8_t kc1, uint8_t kc2);
+/* Prints a download graphic at scale 1 by 1. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_downloaded_image(PrinterHandle* handle, uint8_t kc1, uint8_t kc2);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_buffered_image(PrinterHandle* handle, const char* path);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_buffered_image_wchar(PrinterHandle* handle, const kavo_wchar* path);
+KAVO_API int32_t KAVO_CALL kavo_printer_print_buffered_image(PrinterHandle* handle);
+
+/* FS q: count (1 to 10) NV bit images, numbered from 1 in the order of the
+ * paths; another count is KAVO_E_PARAM before any file is read. The ANSI form
+ * takes at most 255 paths. */
+KAVO_API int32_t KAVO_CALL kavo_printer_define_NV_image_compatible(PrinterHandle* handle, const char** paths,
+                                                                   int32_t count);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_NV_image_compatible_wchar(PrinterHandle* handle,
+                                                                         const kavo_wchar** paths, int32_t count);
+/* FS p: prints NV bit image imgno (its low 8 bits, 1-255) in mode scalemode
+ * (0-3 or 48-51). */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_NV_image_compatible(PrinterHandle* handle, int32_t imgno,
+                                                                  int32_t scalemode);
+/* GS *: the downloaded bit image, at most 2040 dots each way. */
+KAVO_API int32_t KAVO_CALL kavo_printer_define_downloaded_image_compatible(PrinterHandle* handle, const char* path);
+KAVO_API int32_t KAVO_CALL kavo_printer_define_downloaded_image_compatible_wchar(PrinterHandle* handle,
+                                                                                 const kavo_wchar* path);
+/* GS /: prints it in mode scalemode (0-3 or 48-51). */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_downloaded_image_compatible(PrinterHandle* handle, int32_t scalemode);
+
+/* GS v 0: prints the image at once in mode scalemode (0-3 or 48-51; 1 double
+ * width, 2 double height, 3 both), at most 1024 dots wide and 2303 rows high;
+ * compressed on the models that take compressed rasters. */
+KAVO_API int32_t KAVO_CALL kavo_printer_print_image(PrinterHandle* handle, const char* path, int32_t scalemode);
+KAVO_API int32_t KAVO_CALL kavo_printer_print_image_wchar(PrinterHandle* handle, const kavo_wchar* path,
+                                                          int32_t scalemode);
+
+KAVO_API int32_t KAVO_CALL MolPrintImageA(PrinterHandle* handle, const char* path, int32_t scalemode);
+KAVO_API int32_t KAVO_CALL MolPrintImageW(PrinterHandle* handle, const kavo_wchar* path, int32_t scalemode);
+KAVO_API int32_t KAVO_CALL MolDefineNVImageCompatibleA(PrinterHandle* handle, const char** paths, int32_t count);
+KAVO_API int32_t KAVO_CALL MolDefineNVImageCompatibleW(PrinterHandle* handle, const kavo_wchar** paths,
+                                                       int32_t count);
+KAVO_API int32_t KAVO_CALL MolPrintNVImageCompatible(PrinterHandle* handle, int32_t imgno, int32_t scalemode);
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageCompatibleA(PrinterHandle* handle, const char* path);
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageCompatibleW(PrinterHandle* handle, const kavo_wchar* path);
+KAVO_API int32_t KAVO_CALL MolPrintDownloadedImageCompatible(PrinterHandle* handle, int32_t scalemode);
+KAVO_API int32_t KAVO_CALL MolDefineNVImageA(PrinterHandle* handle, const char* path, uint8_t kc1, uint8_t kc2);
+KAVO_API int32_t KAVO_CALL MolDefineNVImageW(PrinterHandle* handle, const kavo_wchar* path, uint8_t kc1, uint8_t kc2);
+KAVO_API int32_t KAVO_CALL MolPrintNVImage(PrinterHandle* handle, uint8_t kc1, uint8_t kc2, int32_t horizontal,
+                                           int32_t vertical);
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageA(PrinterHandle* handle, const char* path, uint8_t kc1,
+                                                     uint8_t kc2);
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageW(PrinterHandle* handle, const kavo_wchar* path, uint8_t kc1,
+                                                     uint8_t kc2);
+KAVO_API int32_t KAVO_CALL MolPrintDownloadedImage(PrinterHandle* handle, uint8_t kc1, uint8_t kc2);
+KAVO_API int32_t KAVO_CALL MolDefineBufferedImageA(PrinterHandle* handle, const char* path);
+KAVO_API int32_t KAVO_CALL MolDefineBufferedImageW(PrinterHandle* handle, const kavo_wchar* path);
+KAVO_API int32_t KAVO_CALL MolPrintBufferedImage(PrinterHandle* handle);
+KAVO_API int32_t KAVO_CALL MolDeleteAllNVImages(PrinterHandle* handle);
+
 /* Decodes the image file at path (narrow text in the character set of the
  * process's file names) into a row raster: rows from the top, *bytes_per_row
  * = (width + 7) / 8 bytes each, the leftmost pixel in the most significant

@@ -77,5 +77,25 @@ KAVO_API int32_t KAVO_CALL MolGetPrinterVersion(PrinterHandle* handle, uint32_t*
 KAVO_API int32_t KAVO_CALL MolPrintTwoQRCode(PrinterHandle* handle, const char* data1, int32_t module1, int32_t hpos1, int32_t vpos1, const char* data2, int32_t module2, int32_t hpos2, int32_t vpos2) { return kavo_printer_print_two_qr_code(handle, data1, module1, hpos1, vpos1, data2, module2, hpos2, vpos2); }
 KAVO_API int32_t KAVO_CALL MolPrintTwoQRCodeS(PrinterHandle* handle, int32_t size, const char* data1, const char* data2) { return kavo_printer_print_two_qr_code_simple(handle, size, data1, data2); }
 
+// Images.
+KAVO_API int32_t KAVO_CALL MolPrintImageA(PrinterHandle* handle, const char* path, int32_t scalemode) { return kavo_printer_print_image(handle, path, scalemode); }
+KAVO_API int32_t KAVO_CALL MolDefineNVImageCompatibleA(PrinterHandle* handle, const char** paths, int32_t count) { return kavo_printer_define_NV_image_compatible(handle, paths, count); }
+KAVO_API int32_t KAVO_CALL MolPrintNVImageCompatible(PrinterHandle* handle, int32_t imgno, int32_t scalemode) { return kavo_printer_print_NV_image_compatible(handle, imgno, scalemode); }
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageCompatibleA(PrinterHandle* handle, const char* path) { return kavo_printer_define_downloaded_image_compatible(handle, path); }
+KAVO_API int32_t KAVO_CALL MolPrintDownloadedImageCompatible(PrinterHandle* handle, int32_t scalemode) { return kavo_printer_print_downloaded_image_compatible(handle, scalemode); }
+KAVO_API int32_t KAVO_CALL MolDefineNVImageA(PrinterHandle* handle, const char* path, uint8_t kc1, uint8_t kc2) { return kavo_printer_define_NV_image(handle, path, kc1, kc2); }
+KAVO_API int32_t KAVO_CALL MolPrintNVImage(PrinterHandle* handle, uint8_t kc1, uint8_t kc2, int32_t horizontal, int32_t vertical) { return kavo_printer_print_NV_image(handle, kc1, kc2, horizontal, vertical); }
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageA(PrinterHandle* handle, const char* path, uint8_t kc1, uint8_t kc2) { return kavo_printer_define_downloaded_image(handle, path, kc1, kc2); }
+KAVO_API int32_t KAVO_CALL MolPrintDownloadedImage(PrinterHandle* handle, uint8_t kc1, uint8_t kc2) { return kavo_printer_print_downloaded_image(handle, kc1, kc2); }
+KAVO_API int32_t KAVO_CALL MolDefineBufferedImageA(PrinterHandle* handle, const char* path) { return kavo_printer_define_buffered_image(handle, path); }
+KAVO_API int32_t KAVO_CALL MolPrintBufferedImage(PrinterHandle* handle) { return kavo_printer_print_buffered_image(handle); }
+KAVO_API int32_t KAVO_CALL MolPrintImageW(PrinterHandle* handle, const kavo_wchar* path, int32_t scalemode) { return kavo_printer_print_image_wchar(handle, path, scalemode); }
+KAVO_API int32_t KAVO_CALL MolDefineNVImageCompatibleW(PrinterHandle* handle, const kavo_wchar** paths, int32_t count) { return kavo_printer_define_NV_image_compatible_wchar(handle, paths, count); }
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageCompatibleW(PrinterHandle* handle, const kavo_wchar* path) { return kavo_printer_define_downloaded_image_compatible_wchar(handle, path); }
+KAVO_API int32_t KAVO_CALL MolDefineNVImageW(PrinterHandle* handle, const kavo_wchar* path, uint8_t kc1, uint8_t kc2) { return kavo_printer_define_NV_image_wchar(handle, path, kc1, kc2); }
+KAVO_API int32_t KAVO_CALL MolDefineDownloadedImageW(PrinterHandle* handle, const kavo_wchar* path, uint8_t kc1, uint8_t kc2) { return kavo_printer_define_downloaded_image_wchar(handle, path, kc1, kc2); }
+KAVO_API int32_t KAVO_CALL MolDefineBufferedImageW(PrinterHandle* handle, const kavo_wchar* path) { return kavo_printer_define_buffered_image_wchar(handle, path); }
+KAVO_API int32_t KAVO_CALL MolDeleteAllNVImages(PrinterHandle* handle) { return kavo_printer_delete_all_nv_images(handle); }
+
 }  // extern "C"
 // clang-format on

@@ -124,6 +124,21 @@ int32_t printer_run_operation(PrinterHandle* handle, const char* trace_name, Ope
     return printer_run(handle, trace_name, [&](PrinterHelper* phelper) { return operation(phelper, args...); });
 }
 
+// printer_run_operation whose failing operation is also traced, right after
+// it and before the result line, as "<failure><code>!" (`failure` is the
+// line's text up to the code, such as "\tPrintImage Fail:"). A failed flush
+// writes no such line.
+template <typename Operation, typename... Args>
+int32_t printer_run_reporting(PrinterHandle* handle, const char* trace_name, const char* failure, Operation operation,
+                              Args... args)
+{
+    return printer_run(handle, trace_name, [&](PrinterHelper* phelper) {
+        const int32_t r = operation(phelper, args...);
+        if (r != KAVO_OK) trace_line("%s%d!\r\n", failure, static_cast<int>(r));
+        return r;
+    });
+}
+
 // A whole export without arguments: its entry line "+<trace name>.", then the
 // frame around the operation.
 template <typename Operation>

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -103,6 +104,44 @@ private:
     std::string dir_;
     std::vector<std::string> written_;
 };
+
+// A picture by its pixels: true where a pixel is black.
+using BlackAt = std::function<bool(uint32_t x, uint32_t y)>;
+
+// A bitmap file of the picture: one bit a pixel with the palette black
+// (entry 0), white (entry 1), or 24 bits a pixel; rows stored bottom-up.
+inline std::vector<uint8_t> bmp_file(uint32_t width, uint32_t height, int bits_per_pixel, const BlackAt& black)
+{
+    const uint32_t stride = (width * static_cast<uint32_t>(bits_per_pixel) + 31) / 32 * 4;
+    const uint32_t palette = bits_per_pixel == 1 ? 8 : 0;
+    const uint32_t offset = 14 + 40 + palette;
+    std::vector<uint8_t> file(offset + size_t{stride} * height, 0);
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, static_cast<uint32_t>(file.size()), 4);
+    put(10, offset, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, static_cast<uint32_t>(bits_per_pixel), 2);
+    if (bits_per_pixel == 1) put(54 + 4, 0x00FFFFFF, 4);  // entry 0 stays black
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = file.data() + offset + size_t{stride} * (height - 1 - y);
+        for (uint32_t x = 0; x < width; ++x) {
+            const bool dark = black(x, y);
+            if (bits_per_pixel == 1) {
+                if (!dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            } else {
+                std::memset(row + 3 * x, dark ? 0x00 : 0xFF, 3);
+            }
+        }
+    }
+    return file;
+}
 
 // An ASCII path as UTF-16.
 inline std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }

@@ -12,6 +12,7 @@
 #include "platform/alloc.h"
 #include "platform/platform.h"
 #include "platform/posix/decoders.h"
+#include "platform/posix/open_error.h"
 
 namespace {
 
@@ -79,20 +80,6 @@ uint32_t path_to_utf8(const kavo_wchar* path, char** out)
     return 0;
 }
 
-// The Windows error number of a failed open or read.
-uint32_t open_error(int error)
-{
-    switch (error) {
-        case ENOENT: return PLATFORM_ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return PLATFORM_ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-        case EISDIR: return PLATFORM_ERROR_ACCESS_DENIED;
-        case ENOMEM: return PLATFORM_ERROR_NOT_ENOUGH_MEMORY;
-        default: return PLATFORM_ERROR_INVALID_DATA;
-    }
-}
-
 uint32_t fail(uint32_t code)
 {
     platform_set_last_error(code);
@@ -103,7 +90,7 @@ uint32_t fail(uint32_t code)
 uint32_t read_whole_file(int fd, uint8_t** data, size_t* size)
 {
     struct stat info;
-    if (fstat(fd, &info) != 0) return open_error(errno);
+    if (fstat(fd, &info) != 0) return platform_open_error(errno);
     if (S_ISDIR(info.st_mode)) return PLATFORM_ERROR_ACCESS_DENIED;
     if (!S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) return PLATFORM_ERROR_INVALID_DATA;
     const size_t length = static_cast<size_t>(info.st_size);
@@ -122,6 +109,19 @@ uint32_t read_whole_file(int fd, uint8_t** data, size_t* size)
 }
 
 }  // namespace
+
+uint32_t platform_open_error(int error)
+{
+    switch (error) {
+        case ENOENT: return PLATFORM_ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return PLATFORM_ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EISDIR: return PLATFORM_ERROR_ACCESS_DENIED;
+        case ENOMEM: return PLATFORM_ERROR_NOT_ENOUGH_MEMORY;
+        default: return PLATFORM_ERROR_INVALID_DATA;
+    }
+}
 
 bool decode_starts_with(const uint8_t* data, size_t size, const char* magic, size_t count)
 {
@@ -164,7 +164,7 @@ uint32_t platform_image_load(const kavo_wchar* path, PlatformImage** out)
     const int fd = utf8[0] != '\0' ? open(utf8, O_RDONLY | O_CLOEXEC) : -1;
     const int open_errno = utf8[0] != '\0' ? errno : ENOENT;
     kavo_free(utf8);
-    if (fd < 0) return fail(open_error(open_errno));
+    if (fd < 0) return fail(platform_open_error(open_errno));
     uint8_t* data = nullptr;
     size_t size = 0;
     r = read_whole_file(fd, &data, &size);

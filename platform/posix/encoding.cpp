@@ -22,6 +22,7 @@
 
 #include "platform/alloc.h"
 #include "platform/platform.h"
+#include "platform/posix/open_error.h"
 
 namespace {
 
@@ -304,20 +305,6 @@ uint32_t fail(uint32_t code)
     return code;
 }
 
-// The Windows error number of a failed open.
-uint32_t open_error(int error)
-{
-    switch (error) {
-        case ENOENT: return PLATFORM_ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return PLATFORM_ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-        case EISDIR: return PLATFORM_ERROR_ACCESS_DENIED;
-        case ENOMEM: return PLATFORM_ERROR_NOT_ENOUGH_MEMORY;
-        default: return PLATFORM_ERROR_INVALID_DATA;
-    }
-}
-
 }  // namespace
 
 uint32_t platform_file_open_read(const kavo_wchar* path, std::FILE** out)
@@ -340,7 +327,7 @@ uint32_t platform_file_open_read(const kavo_wchar* path, std::FILE** out)
     std::FILE* file = std::fopen(name, "rbe");  // e: close on exec
     const int error = errno;
     kavo_free(name);
-    if (file == nullptr) return fail(open_error(error));
+    if (file == nullptr) return fail(platform_open_error(error));
     *out = file;
     return 0;
 }
