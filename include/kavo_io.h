@@ -29,12 +29,10 @@
 
 #include <stdint.h>
 
+/* On Windows the DLL's module-definition file names its exports and their
+ * ordinals, and a program reaches them through the import library. */
 #if defined(_WIN32)
-#  if defined(KAVO_BUILDING_IO)
-#    define KAVO_IO_API __declspec(dllexport)
-#  else
-#    define KAVO_IO_API __declspec(dllimport)
-#  endif
+#  define KAVO_IO_API
 #  define KAVO_IO_CALL __cdecl
 #else
 #  define KAVO_IO_API __attribute__((visibility("default")))

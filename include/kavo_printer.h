@@ -12,12 +12,10 @@
 
 #include <stdint.h>
 
+/* On Windows the DLL's module-definition file names its exports and their
+ * ordinals, and a program reaches them through the import library. */
 #if defined(_WIN32)
-#  if defined(KAVO_BUILDING_LIBRARY)
-#    define KAVO_API __declspec(dllexport)
-#  else
-#    define KAVO_API __declspec(dllimport)
-#  endif
+#  define KAVO_API
 #  define KAVO_CALL __cdecl
 #else
 #  define KAVO_API __attribute__((visibility("default")))

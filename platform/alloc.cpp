@@ -1,6 +1,8 @@
+// The allocation layer over the system heap (platform/heap.h), with the test
+// hooks of platform/alloc.h in the copy that is built with them.
 #include "platform/alloc.h"
 
-#include <cstdlib>
+#include "platform/heap.h"
 
 #if defined(KAVO_ALLOC_TEST_HOOKS)
 
@@ -67,7 +69,7 @@ void count_block(const void*, long) {}
 void* kavo_alloc(size_t size)
 {
     if (allocation_fails()) return nullptr;
-    void* block = std::malloc(size == 0 ? 1 : size);
+    void* block = platform_heap_alloc(size == 0 ? 1 : size);
     count_block(block, 1);
     return block;
 }
@@ -75,7 +77,7 @@ void* kavo_alloc(size_t size)
 void* kavo_alloc_zeroed(size_t size)
 {
     if (allocation_fails()) return nullptr;
-    void* block = std::calloc(1, size == 0 ? 1 : size);
+    void* block = platform_heap_alloc_zeroed(size == 0 ? 1 : size);
     count_block(block, 1);
     return block;
 }
@@ -83,7 +85,7 @@ void* kavo_alloc_zeroed(size_t size)
 void* kavo_realloc(void* block, size_t size)
 {
     if (allocation_fails()) return nullptr;
-    void* moved = std::realloc(block, size == 0 ? 1 : size);
+    void* moved = platform_heap_realloc(block, size == 0 ? 1 : size);
     if (block == nullptr) count_block(moved, 1);
     return moved;
 }
@@ -91,5 +93,5 @@ void* kavo_realloc(void* block, size_t size)
 void kavo_free(void* block)
 {
     count_block(block, -1);
-    std::free(block);
+    platform_heap_free(block);
 }
