@@ -8,6 +8,7 @@
 
 #include "image_fixture.h"
 #include "platform/alloc.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -95,14 +96,14 @@ BmpSpec ten_by_three()
 
 class BmpFileTest : public ::testing::Test {
 protected:
-    std::u16string write(const std::string& name, const Bytes& bytes) { return wide(files_.write(name, bytes)); }
+    WideString write(const std::string& name, const Bytes& bytes) { return wide(files_.write(name, bytes)); }
 
     TempFiles files_;
 };
 
 TEST_F(BmpFileTest, HeadersAreReadFieldByField)
 {
-    const std::u16string path = write("a.bmp", ten_by_three().bytes());
+    const WideString path = write("a.bmp", ten_by_three().bytes());
     BmpFileHeader fh{};
     ASSERT_EQ(KAVO_OK, bmp_read_file_header(path.c_str(), &fh));
     EXPECT_EQ(0x4D42, fh.type);
@@ -125,7 +126,7 @@ TEST_F(BmpFileTest, ShortHeadersAndMissingFiles)
 {
     Bytes whole = ten_by_three().bytes();
     // 24 bytes hold the file header and the info header up to the width.
-    const std::u16string short_path = write("short.bmp", Bytes(whole.begin(), whole.begin() + 24));
+    const WideString short_path = write("short.bmp", Bytes(whole.begin(), whole.begin() + 24));
     BmpInfoHeader ih{};
     int32_t width = -1, height = -1;
     EXPECT_EQ(BMP_E_READ, bmp_read_info_header(short_path.c_str(), &ih, &width, &height));
@@ -133,13 +134,13 @@ TEST_F(BmpFileTest, ShortHeadersAndMissingFiles)
     EXPECT_EQ(-1, height);
     BmpFileHeader fh{};
     EXPECT_EQ(KAVO_OK, bmp_read_file_header(short_path.c_str(), &fh));
-    const std::u16string tiny = write("tiny.bmp", Bytes(whole.begin(), whole.begin() + 10));
+    const WideString tiny = write("tiny.bmp", Bytes(whole.begin(), whole.begin() + 10));
     EXPECT_EQ(BMP_E_READ, bmp_read_file_header(tiny.c_str(), &fh));
 
-    const std::u16string missing = wide(files_.path("missing.bmp"));
+    const WideString missing = wide(files_.path("missing.bmp"));
     EXPECT_EQ(BMP_E_OPEN, bmp_read_file_header(missing.c_str(), &fh));
     EXPECT_EQ(BMP_E_OPEN, bmp_read_info_header(missing.c_str(), &ih, &width, &height));
-    EXPECT_EQ(BMP_E_OPEN, bmp_read_file_header(u"/tmp/\xD800.bmp", &fh));
+    EXPECT_EQ(BMP_E_OPEN, bmp_read_file_header(KW("/tmp/\xD800.bmp"), &fh));
     Bytes raster = marked(6);
     uint8_t* data = raster.data();
     EXPECT_EQ(BMP_E_READ, bmp_load_rows(missing.c_str(), 10, 3, &data));
@@ -156,7 +157,7 @@ TEST_F(BmpFileTest, ShortHeadersAndMissingFiles)
 
 TEST_F(BmpFileTest, TwentyFourBitRowsAndColumnsBottomRowLast)
 {
-    const std::u16string path = write("a.bmp", ten_by_three().bytes());
+    const WideString path = write("a.bmp", ten_by_three().bytes());
     Bytes rows = marked(6);
     uint8_t* data = rows.data();
     ASSERT_EQ(KAVO_OK, bmp_load_rows(path.c_str(), 10, 3, &data));
@@ -176,7 +177,7 @@ TEST_F(BmpFileTest, MeanOf127IsBlackAnd128White)
     spec.height = 1;
     // Red 127, green and blue 128: mean 127; grey 128; mean 1; mean 127.67.
     spec.stored_rows = {bgr_row({0x7F8080, 0x808080, 0x000102, 0x80FF00})};
-    const std::u16string path = write("mean.bmp", spec.bytes());
+    const WideString path = write("mean.bmp", spec.bytes());
     Bytes rows = marked(1);
     uint8_t* data = rows.data();
     ASSERT_EQ(KAVO_OK, bmp_load_rows(path.c_str(), 4, 1, &data));
@@ -193,7 +194,7 @@ TEST_F(BmpFileTest, EightBitPixelsTakeTheirColourFromTheTable)
     spec.table = {0xFFFFFF, 0x000000, 0x7F7F7F};  // white, black, 127
     // Index 5 is past the table: black. Top row W K 127 past W; bottom all white.
     spec.stored_rows = {{0, 0, 0, 0, 0}, {0, 1, 2, 5, 0}};
-    const std::u16string path = write("indexed.bmp", spec.bytes());
+    const WideString path = write("indexed.bmp", spec.bytes());
     Bytes rows = marked(2);
     uint8_t* data = rows.data();
     ASSERT_EQ(KAVO_OK, bmp_load_rows(path.c_str(), 5, 2, &data));
@@ -202,7 +203,7 @@ TEST_F(BmpFileTest, EightBitPixelsTakeTheirColourFromTheTable)
     // A table that the file does not hold in full.
     Bytes cut = spec.bytes();
     cut.resize(54 + 6);
-    const std::u16string short_table = write("short-table.bmp", cut);
+    const WideString short_table = write("short-table.bmp", cut);
     data = rows.data();
     EXPECT_EQ(BMP_E_READ, bmp_load_rows(short_table.c_str(), 5, 2, &data));
     EXPECT_EQ((Bytes{0x70, 0x00}), rows);
@@ -236,7 +237,7 @@ TEST_F(BmpFileTest, FilesTheReaderDoesNotTakeAreRefusedAfterBothHeaders)
         SCOPED_TRACE(c.name);
         BmpSpec spec = ten_by_three();
         c.change(&spec);
-        const std::u16string path = write("refused.bmp", spec.bytes());
+        const WideString path = write("refused.bmp", spec.bytes());
         BmpInfoHeader ih{};
         int32_t width = 0, height = 0;
         EXPECT_EQ(KAVO_OK, bmp_read_info_header(path.c_str(), &ih, &width, &height)) << "the headers are whole";
@@ -252,7 +253,7 @@ TEST_F(BmpFileTest, EveryPixelByteMustBeThere)
 {
     Bytes whole = ten_by_three().bytes();
     whole.pop_back();  // the padding of the top row's last byte
-    const std::u16string path = write("cut.bmp", whole);
+    const WideString path = write("cut.bmp", whole);
     Bytes raster = marked(10);
     uint8_t* data = raster.data();
     EXPECT_EQ(BMP_E_READ, bmp_load_rows(path.c_str(), 10, 3, &data));
@@ -263,14 +264,14 @@ TEST_F(BmpFileTest, EveryPixelByteMustBeThere)
     Bytes far = ten_by_three().bytes();
     far[10] = 0xFF;
     far[11] = 0xFF;
-    const std::u16string far_path = write("far.bmp", far);
+    const WideString far_path = write("far.bmp", far);
     EXPECT_EQ(BMP_E_READ, bmp_load_rows(far_path.c_str(), 10, 3, &data));
     EXPECT_EQ(marked(10), raster);
 }
 
 TEST_F(BmpFileTest, OutOfMemoryLeavesTheRasterAsItWas)
 {
-    const std::u16string path = write("a.bmp", ten_by_three().bytes());
+    const WideString path = write("a.bmp", ten_by_three().bytes());
     Bytes raster = marked(10);
     uint8_t* data = raster.data();
     unsigned n = 1;

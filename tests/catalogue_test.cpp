@@ -8,13 +8,14 @@
 #include <string>
 
 #include "printer/catalogue.h"
+#include "wide_text.h"
 
 namespace {
 
-std::u16string wide_prefix(const uint8_t* bytes, size_t chars)
+WideString wide_prefix(const uint8_t* bytes, size_t chars)
 {
-    std::u16string s(chars, u'\0');
-    std::memcpy(&s[0], bytes, chars * sizeof(char16_t));
+    WideString s(chars, KW('\0'));
+    std::memcpy(&s[0], bytes, chars * sizeof(kavo_wchar));
     return s;
 }
 
@@ -631,13 +632,13 @@ TEST_F(Properties, WideStringIsUtf16WithinCapacity)
     EXPECT_EQ(model_info_get_property_wide(info_, 2, &type_, buf_, 32, &length_), KAVO_OK);
     EXPECT_EQ(type_, 2u);
     EXPECT_EQ(length_, 14u);
-    EXPECT_EQ(wide_prefix(buf_, 7), u"Wendo-6");
+    EXPECT_EQ(wide_prefix(buf_, 7), KW("Wendo-6"));
 
     // 8 bytes hold 4 UTF-16 characters; nothing past them is written.
     std::memset(buf_, 0xEE, sizeof buf_);
     EXPECT_EQ(model_info_get_property_wide(info_, 2, &type_, buf_, 8, &length_), KAVO_OK);
     EXPECT_EQ(length_, 14u);
-    EXPECT_EQ(wide_prefix(buf_, 4), u"Wend");
+    EXPECT_EQ(wide_prefix(buf_, 4), KW("Wend"));
     EXPECT_EQ(buf_[8], 0xEE);
 
     EXPECT_EQ(model_info_get_property_wide(info_, 2, &type_, nullptr, 0, &length_), KAVO_OK);
@@ -696,7 +697,7 @@ TEST(RecordCache, PropertiesById)
     EXPECT_EQ(std::memcmp(buf, "Jaxo-15", 7), 0);
     EXPECT_EQ(model_get_property_wide(0x1003, 2, &type, buf, 16, &length), KAVO_OK);
     EXPECT_EQ(length, 14u);
-    EXPECT_EQ(wide_prefix(buf, 7), u"Jaxo-15");
+    EXPECT_EQ(wide_prefix(buf, 7), KW("Jaxo-15"));
     EXPECT_EQ(model_get_property(0x1234, 1, &type, buf, 16, &length), KAVO_E_UNKNOWN_MODEL);
     EXPECT_EQ(model_get_property_wide(0x1234, 1, &type, buf, 16, &length), KAVO_E_UNKNOWN_MODEL);
     EXPECT_EQ(model_get_property(0x1001, 7, &type, buf, 16, &length), KAVO_E_PARAM);
@@ -764,35 +765,35 @@ TEST(VendorList, CountsAndFailures)
 
 TEST(VendorList, WideList)
 {
-    char16_t buf[40];
-    std::fill(std::begin(buf), std::end(buf), u'#');
+    kavo_wchar buf[40];
+    std::fill(std::begin(buf), std::end(buf), KW('#'));
     int32_t total = -1;
     EXPECT_EQ(model_list_by_vendor_wide("Yandel", buf, 64, &total), 1);
     EXPECT_EQ(total, 13);
-    EXPECT_EQ(std::u16string(buf, 15), u"Oxbo-2\tOxbo-10\t");
-    for (int i = 15; i < 32; ++i) EXPECT_EQ(buf[i], u'\0') << i;  // the buffer is cleared
-    EXPECT_EQ(buf[32], u'#');
+    EXPECT_EQ(WideString(buf, 15), KW("Oxbo-2\tOxbo-10\t"));
+    for (int i = 15; i < 32; ++i) EXPECT_EQ(buf[i], KW('\0')) << i;  // the buffer is cleared
+    EXPECT_EQ(buf[32], KW('#'));
 
     // Every listed name fits whole as UTF-16: 16 characters hold only the first.
-    std::fill(std::begin(buf), std::end(buf), u'#');
+    std::fill(std::begin(buf), std::end(buf), KW('#'));
     EXPECT_EQ(model_list_by_vendor_wide("Yandel", buf, 32, &total), 1);
     EXPECT_EQ(total, 13);
-    EXPECT_EQ(std::u16string(buf, 8), std::u16string(u"Oxbo-2\t\0", 8));
-    EXPECT_EQ(buf[16], u'#');
+    EXPECT_EQ(WideString(buf, 8), WideString(KW("Oxbo-2\t\0"), 8));
+    EXPECT_EQ(buf[16], KW('#'));
     EXPECT_EQ(model_list_by_vendor_wide("Yandel", buf, 34, &total), 1);
-    EXPECT_EQ(std::u16string(buf, 16), std::u16string(u"Oxbo-2\tOxbo-10\t\0", 16));
+    EXPECT_EQ(WideString(buf, 16), WideString(KW("Oxbo-2\tOxbo-10\t\0"), 16));
 
     total = -1;
     EXPECT_EQ(model_list_by_vendor_wide("Yandel", nullptr, 0, &total), 1);
     EXPECT_EQ(total, 13);
 
-    std::fill(std::begin(buf), std::end(buf), u'#');
+    std::fill(std::begin(buf), std::end(buf), KW('#'));
     EXPECT_EQ(model_list_by_vendor_wide("Nobody", buf, 64, &total), 0);
     EXPECT_EQ(total, 0);
-    EXPECT_EQ(buf[0], u'#');
+    EXPECT_EQ(buf[0], KW('#'));
     EXPECT_EQ(model_list_by_vendor_wide("Yandel", buf, 64, nullptr), 0);
     EXPECT_EQ(model_list_by_vendor_wide("Yandel", buf, 1, &total), 1);  // no room: only counted
-    EXPECT_EQ(buf[0], u'#');
+    EXPECT_EQ(buf[0], KW('#'));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Device, cutter, drawer, real-time and control-board encoders: one table of
 // cases, run through the whole encoder contract (bytes or result, room, gate).
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -237,6 +241,25 @@ INSTANTIATE_TEST_SUITE_P(DeviceEncoders, EncoderContract, ::testing::ValuesIn(co
 // Four data bytes that end where an unreadable page begins, so that reading one byte more faults.
 class GuardedData {
   public:
+#if defined(_WIN32)
+    GuardedData()
+    {
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        page_ = system.dwPageSize;
+        void* p = VirtualAlloc(nullptr, 2 * page_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (p == nullptr) return;
+        base_ = static_cast<uint8_t*>(p);
+        DWORD previous;
+        if (!VirtualProtect(base_ + page_, page_, PAGE_NOACCESS, &previous)) return;
+        std::memcpy(base_ + page_ - sizeof kAbcd, kAbcd, sizeof kAbcd);
+        data_ = base_ + page_ - sizeof kAbcd;
+    }
+    ~GuardedData()
+    {
+        if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+    }
+#else
     GuardedData()
     {
         page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -251,6 +274,7 @@ class GuardedData {
     {
         if (base_ != nullptr) munmap(base_, 2 * page_);
     }
+#endif
     const uint8_t* data() const { return data_; }
 
   private:

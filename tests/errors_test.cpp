@@ -2,9 +2,15 @@
 // positive codes, the region rules of the format functions and the module's
 // last-error word.
 #include "printer/errors.h"
+#include "wide_text.h"
+#include "test_locale.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -13,16 +19,27 @@
 
 namespace {
 
-void use_locale(const char* name)
+// Converts UTF-8 text of this file to "GBK" or "UTF-16LE" with the system's
+// converter (not the library): MultiByteToWideChar and WideCharToMultiByte on
+// Windows, iconv elsewhere.
+#if defined(_WIN32)
+std::string system_convert(const char* to, const std::string& utf8)
 {
-    setenv("LC_ALL", name, 1);
-    unsetenv("LC_CTYPE");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANG");
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], static_cast<int>(wide.size())),
+              static_cast<int>(wide.size()));
+    if (std::strcmp(to, "UTF-16LE") == 0) return std::string(reinterpret_cast<const char*>(wide.data()), 2 * wide.size());
+    EXPECT_STREQ(to, "GBK");
+    const int units = static_cast<int>(wide.size());
+    std::string out(static_cast<size_t>(WideCharToMultiByte(936, 0, wide.data(), units, nullptr, 0, nullptr, nullptr)),
+                    '\0');
+    EXPECT_EQ(WideCharToMultiByte(936, 0, wide.data(), units, &out[0], static_cast<int>(out.size()), nullptr, nullptr),
+              static_cast<int>(out.size()));
+    return out;
 }
-
-// Converts UTF-8 text of this file with the system's iconv (not the library).
-std::string iconv_convert(const char* to, const std::string& utf8)
+#else
+std::string system_convert(const char* to, const std::string& utf8)
 {
     iconv_t cd = iconv_open(to, "UTF-8");
     EXPECT_NE(reinterpret_cast<iconv_t>(-1), cd);
@@ -36,17 +53,18 @@ std::string iconv_convert(const char* to, const std::string& utf8)
     out.resize(out.size() - out_left);
     return out;
 }
+#endif
 
-std::string gbk(const std::string& utf8) { return iconv_convert("GBK", utf8); }
+std::string gbk(const std::string& utf8) { return system_convert("GBK", utf8); }
 
-std::u16string utf16(const std::string& utf8)
+WideString utf16(const std::string& utf8)
 {
-    const std::string bytes = iconv_convert("UTF-16LE", utf8);
-    std::u16string out(bytes.size() / 2, u'\0');
+    const std::string bytes = system_convert("UTF-16LE", utf8);
+    WideString out(bytes.size() / 2, KW('\0'));
     for (size_t i = 0; i < out.size(); ++i) {
         const unsigned low = static_cast<uint8_t>(bytes[2 * i]);
         const unsigned high = static_cast<uint8_t>(bytes[2 * i + 1]);
-        out[i] = static_cast<char16_t>(low | high << 8);
+        out[i] = static_cast<kavo_wchar>(low | high << 8);
     }
     return out;
 }
@@ -59,14 +77,14 @@ std::string format_a(int32_t code, uint32_t langid)
     return std::string(buf, strnlen(buf, sizeof buf));
 }
 
-std::u16string format_w(int32_t code, uint32_t langid)
+WideString format_w(int32_t code, uint32_t langid)
 {
     kavo_wchar buf[256];
-    for (kavo_wchar& c : buf) c = u'#';
+    for (kavo_wchar& c : buf) c = KW('#');
     EXPECT_EQ(KAVO_OK, MolFormatErrorW(code, langid, buf, 0, sizeof buf));
     size_t n = 0;
     while (n < 256 && buf[n] != 0) ++n;
-    return std::u16string(buf, n);
+    return WideString(buf, n);
 }
 
 struct CatalogueRow {
@@ -140,7 +158,7 @@ const CatalogueRow kRows[] = {
 
 TEST(ErrorCatalogue, EveryTextInBothLanguagesAndBothForms)
 {
-    use_locale("C");  // the wide Chinese texts must not depend on the locale
+    KAVO_USE_LOCALE("C");  // the wide Chinese texts must not depend on the locale
     for (const CatalogueRow& row : kRows) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(gbk(row.english), format_a(row.code, 9));
@@ -188,17 +206,17 @@ TEST(ErrorCatalogue, FullWidthColonStaysGbkInTheAnsiForm)
 {
     EXPECT_EQ(0u, format_a(KAVO_E_USB_ACCESS, 9).find("LIBUSB\xa3\xbaIO Access Error."));
     EXPECT_EQ(0u, format_a(KAVO_E_USB_NO_DEVICE, 9).find("LIBUSB\xa3\xbaNo IO Device."));
-    EXPECT_EQ(0u, format_w(KAVO_E_USB_ACCESS, 9).find(u"LIBUSB\uff1aIO"));
+    EXPECT_EQ(0u, format_w(KAVO_E_USB_ACCESS, 9).find(KW("LIBUSB\uff1aIO")));
 }
 
 TEST(ErrorCatalogue, CodesOutsideTheTableGetTheDefault)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     for (int32_t code : {-5, -2000, -303, INT32_MIN}) {
         SCOPED_TRACE(code);
         EXPECT_EQ("Printer Unknown Error!", format_a(code, 9));
         EXPECT_EQ(gbk("未知错误!"), format_a(code, 4));
-        EXPECT_EQ(u"未知错误!", format_w(code, 4));
+        EXPECT_EQ(KW("未知错误!"), format_w(code, 4));
     }
 }
 
@@ -207,9 +225,9 @@ TEST(ErrorFormat, LanguageZeroTakesTheUserDefault)
     const std::string english = "The handle value specified is incorrect. Please confirm the handle value is "
                                 "initialed correctly and not been destroied.";
     const std::string chinese = gbk("指定句柄发生错误。请确认句柄值是否正确和句柄是否被关闭！");
-    use_locale("en_US.UTF-8");
+    KAVO_USE_LOCALE("en_US.UTF-8");
     EXPECT_EQ(english, format_a(KAVO_E_BAD_HANDLE, 0));
-    use_locale("zh_CN.UTF-8");  // 0x0804, primary language 4
+    KAVO_USE_LOCALE("zh_CN.UTF-8");  // 0x0804, primary language 4
     EXPECT_EQ(chinese, format_a(KAVO_E_BAD_HANDLE, 0));
     EXPECT_EQ(utf16("指定句柄发生错误。请确认句柄值是否正确和句柄是否被关闭！"), format_w(KAVO_E_BAD_HANDLE, 0));
     // Only exactly 4 selects Chinese.
@@ -224,9 +242,9 @@ TEST(ErrorFormat, SuccessComesFromTheCatalogue)
 
 TEST(ErrorFormat, PositiveCodesGiveTheSystemText)
 {
-    use_locale("zh_CN.UTF-8");  // langid 0 asks for the user's default language
+    KAVO_USE_LOCALE("zh_CN.UTF-8");  // langid 0 asks for the user's default language
     EXPECT_EQ("Access is denied.\r\n", format_a(5, 0));
-    EXPECT_EQ(u"The parameter is incorrect.\r\n", format_w(87, 9));
+    EXPECT_EQ(KW("The parameter is incorrect.\r\n"), format_w(87, 9));
 }
 
 TEST(ErrorFormat, PositiveCodeFailuresGiveTheSystemCode)
@@ -268,24 +286,24 @@ TEST(ErrorFormat, RegionMustHoldTheTerminator)
 
 TEST(ErrorFormatWide, RegionCountsBytes)
 {
-    const std::u16string text = u"There is not enough buffer. Please enlarge the buffer size.";  // 59
+    const WideString text = KW("There is not enough buffer. Please enlarge the buffer size.");  // 59
     kavo_wchar buf[128];
-    for (kavo_wchar& c : buf) c = u'#';
+    for (kavo_wchar& c : buf) c = KW('#');
     EXPECT_EQ(KAVO_E_BUFFER, MolFormatErrorW(KAVO_E_BUFFER, 9, buf, 0, 20));  // 10 characters
-    EXPECT_EQ(std::u16string(10, u'\0'), std::u16string(buf, 10));
-    EXPECT_EQ(u'#', buf[10]);
+    EXPECT_EQ(WideString(10, KW('\0')), WideString(buf, 10));
+    EXPECT_EQ(KW('#'), buf[10]);
 
-    for (kavo_wchar& c : buf) c = u'#';
+    for (kavo_wchar& c : buf) c = KW('#');
     EXPECT_EQ(KAVO_OK, MolFormatErrorW(KAVO_E_BUFFER, 9, buf, 0, 118));  // exactly 59: no terminator
-    EXPECT_EQ(text, std::u16string(buf, 59));
-    EXPECT_EQ(u'#', buf[59]);
+    EXPECT_EQ(text, WideString(buf, 59));
+    EXPECT_EQ(KW('#'), buf[59]);
 
-    for (kavo_wchar& c : buf) c = u'#';
+    for (kavo_wchar& c : buf) c = KW('#');
     EXPECT_EQ(KAVO_OK, MolFormatErrorW(KAVO_E_BUFFER, 9, buf, 2, 200));
-    EXPECT_EQ(u'#', buf[0]);
-    EXPECT_EQ(text, std::u16string(buf + 1, 59));
-    EXPECT_EQ(std::u16string(40, u'\0'), std::u16string(buf + 60, 40));  // the rest of the region
-    EXPECT_EQ(u'#', buf[100]);
+    EXPECT_EQ(KW('#'), buf[0]);
+    EXPECT_EQ(text, WideString(buf + 1, 59));
+    EXPECT_EQ(WideString(40, KW('\0')), WideString(buf + 60, 40));  // the rest of the region
+    EXPECT_EQ(KW('#'), buf[100]);
 }
 
 TEST(ErrorFormatWide, OddByteOffsetIsWrittenBytewise)
@@ -340,12 +358,12 @@ TEST(ErrorCatalogueLookup, LengthIsWhatTheOutputHolds)
     kavo_wchar wide[8];
     EXPECT_EQ(KAVO_OK, error_catalogue_lookup_wide(KAVO_OK, wide, 8, 4, &length));
     EXPECT_EQ(7u, length);  // seven characters, exactly the room
-    EXPECT_EQ(u"操作成功完成。", std::u16string(wide, 7));
+    EXPECT_EQ(KW("操作成功完成。"), WideString(wide, 7));
 }
 
 TEST(ErrorFormatWide, ConcurrentCallsKeepTheirOwnTexts)
 {
-    auto run = [](int32_t code, const std::u16string& expected, bool* all_right) {
+    auto run = [](int32_t code, const WideString& expected, bool* all_right) {
         for (int i = 0; i < 2000; ++i) {
             if (format_w(code, 9) != expected) *all_right = false;
         }

@@ -15,6 +15,8 @@
 #include "platform/alloc.h"
 #include "platform/platform.h"
 #include "query_pause.h"
+#include "wide_text.h"
+#include "test_locale.h"
 
 namespace {
 
@@ -26,18 +28,10 @@ using export_contract::row;
 using export_contract::same_as;
 using export_contract::wide_form;
 
-// LC_ALL decides the ANSI code page: zh_CN gives 936, en_US and C 1252.
-void use_locale(const char* name)
-{
-    setenv("LC_ALL", name, 1);
-    unsetenv("LC_CTYPE");
-    unsetenv("LANG");
-}
-
 // The replies are under test, not the pauses.
 class SymbolExportContract : public ::testing::Test {
   protected:
-    void SetUp() override { use_locale("C"); }
+    void SetUp() override { KAVO_USE_LOCALE("C"); }
 
     NoQueryPause no_pause_;
 };
@@ -108,11 +102,11 @@ std::vector<Row> symbol_rows()
         "*Transmit Printer Version Error:Writer Error(-321).\r\n");
     return {barcode, symbol, state, drawer, version,
         same_as(barcode, "MolPrintBarCodeA", [](PrinterHandle* h) { return MolPrintBarCodeA(h, 73, "{B012", 2, 80, 1, 2); }),
-        wide_form(barcode, "print_bar_code_wchar", [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, u"{B012", 2, 80, 1, 2); }),
-        wide_form(barcode, "MolPrintBarCodeW", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, u"{B012", 2, 80, 1, 2); }),
+        wide_form(barcode, "print_bar_code_wchar", [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, KW("{B012"), 2, 80, 1, 2); }),
+        wide_form(barcode, "MolPrintBarCodeW", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, KW("{B012"), 2, 80, 1, 2); }),
         same_as(symbol, "MolPrintSymbolA", [](PrinterHandle* h) { return MolPrintSymbolA(h, 103, "abc", 49, 6, 0, 1); }),
-        wide_form(symbol, "print_symbol_wchar", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, u"abc", 49, 6, 0, 1); }),
-        wide_form(symbol, "MolPrintSymbolW", [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, u"abc", 49, 6, 0, 1); }),
+        wide_form(symbol, "print_symbol_wchar", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW("abc"), 49, 6, 0, 1); }),
+        wide_form(symbol, "MolPrintSymbolW", [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, KW("abc"), 49, 6, 0, 1); }),
         same_as(state, "MolCheckPrinterState", [](PrinterHandle* h) { uint32_t s = 7; return MolCheckPrinterState(h, &s); }),
         same_as(drawer, "MolGetDrawerState", [](PrinterHandle* h) { uint32_t s = 7; return MolGetDrawerState(h, &s); }),
         same_as(version, "MolGetPrinterVersion", [](PrinterHandle* h) { uint32_t v[3] = {}; return MolGetPrinterVersion(h, v, 3); }),
@@ -167,22 +161,22 @@ TEST(SymbolExportsInCodePages, Utf16DataReachesThePrinterInTheCodePage)
     // clang-format off
     const std::pair<const char*, std::vector<Row>> pages[] = {
         {"zh_CN.UTF-8", {
-            wide_row("MolPrintBarCodeW({B zhong)", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, u"{B\u4e2d", 2, 80, 1, 2); },
+            wide_row("MolPrintBarCodeW({B zhong)", [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, KW("{B\u4e2d"), 2, 80, 1, 2); },
                 barcode_entry("{B\xD6\xD0"), "PrinterPrintBarCode", code128("{B\xD6\xD0")),
-            wide_row("print_symbol_wchar(zhong wen)", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, u"\u4e2d\u6587", 49, 6, 0, 1); },
+            wide_row("print_symbol_wchar(zhong wen)", [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW("\u4e2d\u6587"), 49, 6, 0, 1); },
                 symbol_entry("\xD6\xD0\xCE\xC4"), "PrinterPrintSymbol", qr_symbol("\xD6\xD0\xCE\xC4")),
         }},
         {"en_US.UTF-8", {
-            wide_row("print_bar_code_wchar({B5 euro)", [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, u"{B5\u20ac", 2, 80, 1, 2); },
+            wide_row("print_bar_code_wchar({B5 euro)", [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, KW("{B5\u20ac"), 2, 80, 1, 2); },
                 barcode_entry("{B5\x80"), "PrinterPrintBarCode", code128("{B5\x80")),
-            wide_row("MolPrintSymbolW(Cafe acute, zhong)", [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, u"Caf\u00e9\u4e2d", 49, 6, 0, 1); },
+            wide_row("MolPrintSymbolW(Cafe acute, zhong)", [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, KW("Caf\u00e9\u4e2d"), 49, 6, 0, 1); },
                 symbol_entry("Caf\xE9?"), "PrinterPrintSymbol", qr_symbol("Caf\xE9?")),
         }},
     };
     // clang-format on
     for (const auto& [locale, rows] : pages) {
         SCOPED_TRACE(locale);
-        use_locale(locale);
+        KAVO_USE_LOCALE_OR_CONTINUE(locale);
         for (const Row& r : rows) export_contract::expect_contract(r);
         export_contract::expect_on_the_wire(rows);
     }
@@ -202,18 +196,18 @@ TEST(SymbolExportsInCodePages, ConversionFailuresGiveTheExportsErrorLines)
         const char* name;
     };
     const Form forms[] = {
-        {[](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, u"", 2, 80, 1, 2); },
-         [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, u"{B012", 2, 80, 1, 2); },
+        {[](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, KW(""), 2, 80, 1, 2); },
+         [](PrinterHandle* h) { return kavo_printer_print_bar_code_wchar(h, 73, KW("{B012"), 2, 80, 1, 2); },
          "PrintBarCode"},
-        {[](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, u"", 2, 80, 1, 2); },
-         [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, u"{B012", 2, 80, 1, 2); }, "PrintBarCode"},
-        {[](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, u"", 49, 6, 0, 1); },
-         [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, u"abc", 49, 6, 0, 1); }, "PrintSymbol"},
-        {[](PrinterHandle* h) { return MolPrintSymbolW(h, 103, u"", 49, 6, 0, 1); },
-         [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, u"abc", 49, 6, 0, 1); }, "PrintSymbol"},
+        {[](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, KW(""), 2, 80, 1, 2); },
+         [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, KW("{B012"), 2, 80, 1, 2); }, "PrintBarCode"},
+        {[](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW(""), 49, 6, 0, 1); },
+         [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW("abc"), 49, 6, 0, 1); }, "PrintSymbol"},
+        {[](PrinterHandle* h) { return MolPrintSymbolW(h, 103, KW(""), 49, 6, 0, 1); },
+         [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, KW("abc"), 49, 6, 0, 1); }, "PrintSymbol"},
     };
     for (const char* locale : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
-        use_locale(locale);
+        KAVO_USE_LOCALE_OR_CONTINUE(locale);
         TraceCapture trace;
         export_contract::FakePrinter printer("Jaxo-1");
         ASSERT_NE(printer.handle, nullptr);

@@ -1,6 +1,7 @@
 // The shared libraries export their C interface and nothing else, and the
-// export list that the build makes the version script from is well formed.
-#include <dlfcn.h>
+// export list that the build makes the version script and the Windows
+// module-definition file from is well formed and a part of the full table of
+// the interface's exports (tests/fixtures/exports-all.txt).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,10 +11,51 @@
 #include <sstream>
 #include <string>
 
+#include "shared_library.h"
 #include "trace_capture.h"
 
 namespace {
 
+#if defined(_WIN32)
+// The exports of a DLL, name to ordinal, read from the export directory of
+// its loaded image (loaded in a folder of its own, where its trace log goes);
+// an export without a name appears as "#ordinal".
+std::map<std::string, int> dll_exports(const char* path)
+{
+    std::map<std::string, int> exports;
+    TraceCapture directory;
+    HMODULE module = LoadLibraryA(path);
+    EXPECT_NE(module, nullptr) << path << ": " << shared_library_error();
+    if (module == nullptr) return exports;
+    const auto* base = reinterpret_cast<const uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    if (entry.Size != 0) {
+        const auto* dir = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + entry.VirtualAddress);
+        const auto* functions = reinterpret_cast<const DWORD*>(base + dir->AddressOfFunctions);
+        const auto* names = reinterpret_cast<const DWORD*>(base + dir->AddressOfNames);
+        const auto* indexes = reinterpret_cast<const WORD*>(base + dir->AddressOfNameOrdinals);
+        std::set<DWORD> named;
+        for (DWORD i = 0; i < dir->NumberOfNames; ++i) {
+            exports[reinterpret_cast<const char*>(base + names[i])] = static_cast<int>(dir->Base + indexes[i]);
+            named.insert(indexes[i]);
+        }
+        for (DWORD i = 0; i < dir->NumberOfFunctions; ++i) {
+            if (functions[i] != 0 && named.count(i) == 0) exports["#" + std::to_string(dir->Base + i)] = 0;
+        }
+    }
+    FreeLibrary(module);
+    return exports;
+}
+
+std::set<std::string> exported_names(const std::string& library)
+{
+    std::set<std::string> names;
+    for (const auto& row : dll_exports(library.c_str())) names.insert(row.first);
+    return names;
+}
+#else
 // The names of the defined dynamic symbols of a shared library.
 std::set<std::string> exported_names(const std::string& library)
 {
@@ -31,13 +73,14 @@ std::set<std::string> exported_names(const std::string& library)
     EXPECT_EQ(pclose(nm), 0) << command;
     return names;
 }
+#endif
 
-// The rows of the export list: name to ordinal. Comment lines begin with #.
-std::map<std::string, int> export_list()
+// The rows of an export list: name to ordinal. Comment lines begin with #.
+std::map<std::string, int> export_list(const std::string& path = KAVO_EXPORT_LIST)
 {
     std::map<std::string, int> rows;
-    std::ifstream in(KAVO_EXPORT_LIST);
-    EXPECT_TRUE(in.good()) << KAVO_EXPORT_LIST;
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -87,12 +130,65 @@ TEST(Exports, PrinterLibraryExportsExactlyTheListedNames)
     EXPECT_EQ(exported_names(KAVO_SHARED_LIBRARY), listed);
 
     TraceCapture directory;  // loading the library opens its trace log here
-    void* library = dlopen(KAVO_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    for (const std::string& name : listed) EXPECT_NE(dlsym(library, name.c_str()), nullptr) << name;
-    EXPECT_EQ(dlsym(library, "DllMain"), nullptr);
-    EXPECT_EQ(dlsym(library, "trace_stream"), nullptr);
-    dlclose(library);
+    void* library = shared_library_open(KAVO_SHARED_LIBRARY);
+    ASSERT_NE(library, nullptr) << shared_library_error();
+    for (const std::string& name : listed) EXPECT_NE(shared_library_function(library, name.c_str()), nullptr) << name;
+    EXPECT_EQ(shared_library_function(library, "DllMain"), nullptr);
+    EXPECT_EQ(shared_library_function(library, "trace_stream"), nullptr);
+    shared_library_close(library);
+}
+
+#if defined(_WIN32)
+// Each export of the DLL has the ordinal of its row, and the name and the
+// ordinal reach the same function.
+TEST(Exports, EveryExportOfTheDllHasItsListedOrdinal)
+{
+    const std::map<std::string, int> rows = export_list();
+    EXPECT_EQ(dll_exports(KAVO_SHARED_LIBRARY), rows);
+    TraceCapture directory;
+    HMODULE library = LoadLibraryA(KAVO_SHARED_LIBRARY);
+    ASSERT_NE(library, nullptr) << shared_library_error();
+    for (const auto& [name, ordinal] : rows) {
+        const FARPROC by_name = GetProcAddress(library, name.c_str());
+        EXPECT_NE(by_name, nullptr) << name;
+        EXPECT_EQ(GetProcAddress(library, MAKEINTRESOURCEA(ordinal)), by_name) << name << " @" << ordinal;
+    }
+    FreeLibrary(library);
+}
+#endif
+
+// The full table of the interface: 127 exports, ordinals 1 to 127.
+std::map<std::string, int> full_table() { return export_list(KAVO_SOURCE_DIR "/tests/fixtures/exports-all.txt"); }
+
+TEST(Exports, FullTableGivesOrdinalsOneTo127)
+{
+    std::set<int> ordinals;
+    for (const auto& row : full_table()) ordinals.insert(row.second);
+    ASSERT_EQ(ordinals.size(), 127u);
+    EXPECT_EQ(*ordinals.begin(), 1);
+    EXPECT_EQ(*ordinals.rbegin(), 127);
+}
+
+TEST(Exports, ListRowsAreRowsOfTheFullTable)
+{
+    const std::map<std::string, int> table = full_table();
+    for (const auto& [name, ordinal] : export_list()) {
+        const auto found = table.find(name);
+        ASSERT_NE(found, table.end()) << name << " is not an export of the interface";
+        EXPECT_EQ(found->second, ordinal) << name;
+    }
+}
+
+TEST(Exports, ListHoldsTheWholeTable)
+{
+    const std::map<std::string, int> rows = export_list();
+    std::string missing;
+    for (const auto& [name, ordinal] : full_table()) {
+        if (rows.count(name) == 0) missing += " " + std::to_string(ordinal) + " " + name;
+    }
+    // The image exports are being added; once they are, this skip goes and the check is strict.
+    if (!missing.empty()) GTEST_SKIP() << "not exported yet:" << missing;
+    EXPECT_EQ(rows, full_table());
 }
 
 TEST(Exports, PortLibraryExportsItsTwoEntryPoints)

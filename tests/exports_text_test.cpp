@@ -9,6 +9,8 @@
 
 #include "export_contract.h"
 #include "kavo_printer.h"
+#include "wide_text.h"
+#include "test_locale.h"
 
 namespace {
 
@@ -19,14 +21,6 @@ using export_contract::Row;
 using export_contract::row;
 using export_contract::same_as;
 using export_contract::wide_form;
-
-// LC_ALL decides the ANSI code page: zh_CN gives 936, en_US and C 1252.
-void use_locale(const char* name)
-{
-    setenv("LC_ALL", name, 1);
-    unsetenv("LC_CTYPE");
-    unsetenv("LANG");
-}
 
 // Print text with its dump after the entry line.
 Row print_text_row(std::string label, export_contract::Call call, std::string entry, std::string dump, std::string sent,
@@ -63,12 +57,12 @@ std::vector<Row> text_rows()
             kPlain + "AB\n", in_page_mode)),
         on_model("Wendo-6", row("print_text2(AB) in page mode on model 0x1102", [](PrinterHandle* h) { return kavo_printer_print_text2(h, "AB"); },
             "+PrinterPrintText2(text=AB).\r\n", "PrinterPrintText2", "AB", in_page_mode)),
-        wide_form(text, "print_text_wchar(AB, 1, 0, 0)", [](PrinterHandle* h) { return kavo_printer_print_text_wchar(h, u"AB", 1, 0, 0); }),
-        wide_form(text2, "print_text2_wchar(ABC)", [](PrinterHandle* h) { return kavo_printer_print_text2_wchar(h, u"ABC"); }),
+        wide_form(text, "print_text_wchar(AB, 1, 0, 0)", [](PrinterHandle* h) { return kavo_printer_print_text_wchar(h, KW("AB"), 1, 0, 0); }),
+        wide_form(text2, "print_text2_wchar(ABC)", [](PrinterHandle* h) { return kavo_printer_print_text2_wchar(h, KW("ABC")); }),
         same_as(text, "MolPrintTextA(AB, 1, 0, 0)", [](PrinterHandle* h) { return MolPrintTextA(h, "AB", 1, 0, 0); }),
-        wide_form(text, "MolPrintTextW(AB, 1, 0, 0)", [](PrinterHandle* h) { return MolPrintTextW(h, u"AB", 1, 0, 0); }),
+        wide_form(text, "MolPrintTextW(AB, 1, 0, 0)", [](PrinterHandle* h) { return MolPrintTextW(h, KW("AB"), 1, 0, 0); }),
         same_as(text2, "MolPrintTextSA(ABC)", [](PrinterHandle* h) { return MolPrintTextSA(h, "ABC"); }),
-        wide_form(text2, "MolPrintTextSW(ABC)", [](PrinterHandle* h) { return MolPrintTextSW(h, u"ABC"); }),
+        wide_form(text2, "MolPrintTextSW(ABC)", [](PrinterHandle* h) { return MolPrintTextSW(h, KW("ABC")); }),
     };
     // clang-format on
 }
@@ -84,10 +78,10 @@ std::vector<Row> chinese_rows()
     const Row text2 = row("print_text2(A + GBK)", [](PrinterHandle* h) { return kavo_printer_print_text2(h, "A\xD6\xD0"); },
         "+PrinterPrintText2(text=A\xD6\xD0).\r\n", "PrinterPrintText2", "A\xD6\xD0");
     return {
-        wide_form(text, "print_text_wchar(zhong wen)", [](PrinterHandle* h) { return kavo_printer_print_text_wchar(h, u"\u4e2d\u6587", 0, 0, 0); }),
-        wide_form(text, "MolPrintTextW(zhong wen)", [](PrinterHandle* h) { return MolPrintTextW(h, u"\u4e2d\u6587", 0, 0, 0); }),
-        wide_form(text2, "print_text2_wchar(A zhong)", [](PrinterHandle* h) { return kavo_printer_print_text2_wchar(h, u"A\u4e2d"); }),
-        wide_form(text2, "MolPrintTextSW(A zhong)", [](PrinterHandle* h) { return MolPrintTextSW(h, u"A\u4e2d"); }),
+        wide_form(text, "print_text_wchar(zhong wen)", [](PrinterHandle* h) { return kavo_printer_print_text_wchar(h, KW("\u4e2d\u6587"), 0, 0, 0); }),
+        wide_form(text, "MolPrintTextW(zhong wen)", [](PrinterHandle* h) { return MolPrintTextW(h, KW("\u4e2d\u6587"), 0, 0, 0); }),
+        wide_form(text2, "print_text2_wchar(A zhong)", [](PrinterHandle* h) { return kavo_printer_print_text2_wchar(h, KW("A\u4e2d")); }),
+        wide_form(text2, "MolPrintTextSW(A zhong)", [](PrinterHandle* h) { return MolPrintTextSW(h, KW("A\u4e2d")); }),
     };
     // clang-format on
 }
@@ -103,34 +97,34 @@ std::vector<Row> western_rows()
     const Row text2 = row("print_text2(5\\x80)", [](PrinterHandle* h) { return kavo_printer_print_text2(h, "5\x80"); },
         "+PrinterPrintText2(text=5\x80).\r\n", "PrinterPrintText2", "5\x80");
     return {
-        wide_form(text, "MolPrintTextW(Cafe acute, zhong)", [](PrinterHandle* h) { return MolPrintTextW(h, u"Caf\u00e9 \u4e2d", 0, 0, 0); }),
-        wide_form(text2, "MolPrintTextSW(5 euro)", [](PrinterHandle* h) { return MolPrintTextSW(h, u"5\u20ac"); }),
+        wide_form(text, "MolPrintTextW(Cafe acute, zhong)", [](PrinterHandle* h) { return MolPrintTextW(h, KW("Caf\u00e9 \u4e2d"), 0, 0, 0); }),
+        wide_form(text2, "MolPrintTextSW(5 euro)", [](PrinterHandle* h) { return MolPrintTextSW(h, KW("5\u20ac")); }),
     };
     // clang-format on
 }
 
 TEST(TextExports, KeepTheExportContract)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     for (const Row& r : text_rows()) export_contract::expect_contract(r);
 }
 
 TEST(TextExports, SendTheirTextThroughTheTestPrinter)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     export_contract::expect_on_the_wire(text_rows());
 }
 
 TEST(TextExports, Utf16TextInCodePage936ReachesThePrinterAsGbk)
 {
-    use_locale("zh_CN.UTF-8");
+    KAVO_USE_LOCALE("zh_CN.UTF-8");
     for (const Row& r : chinese_rows()) export_contract::expect_contract(r);
     export_contract::expect_on_the_wire(chinese_rows());
 }
 
 TEST(TextExports, Utf16TextInCodePage1252ReachesThePrinterInThatCodePage)
 {
-    use_locale("en_US.UTF-8");
+    KAVO_USE_LOCALE("en_US.UTF-8");
     for (const Row& r : western_rows()) export_contract::expect_contract(r);
     export_contract::expect_on_the_wire(western_rows());
 }
@@ -162,7 +156,7 @@ TEST(TextExports, NullTextIsRefusedAfterTheChecks)
 // buffer keeps what it held and nothing is sent.
 TEST(TextExports, RefusedPrintTextSendsNothing)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     auto refused = [](Row r, int32_t result) {
         r.result = result;
         return r;
@@ -177,7 +171,7 @@ TEST(TextExports, RefusedPrintTextSendsNothing)
         refused(on_model("Gurin-1", print_text_row("print_text without ESC/POS", [](PrinterHandle* h) { return kavo_printer_print_text(h, "AB", 0, 0, 0); },
             "+PrinterPrintText(data=AB,alignment=0,attribute=0,textsize=0).\r\n", dump, "")), KAVO_E_MODEL_TYPE),
         refused(wide_form(print_text_row("", nullptr, "+PrinterPrintText(data=AB,alignment=0,attribute=0,textsize=136).\r\n", dump, ""),
-            "MolPrintTextW with textsize 0x88", [](PrinterHandle* h) { return MolPrintTextW(h, u"AB", 0, 0, 0x88); }), KAVO_E_PARAM),
+            "MolPrintTextW with textsize 0x88", [](PrinterHandle* h) { return MolPrintTextW(h, KW("AB"), 0, 0, 0x88); }), KAVO_E_PARAM),
     };
     // clang-format on
     for (const Row& r : rows) export_contract::expect_refused(r);
@@ -189,13 +183,13 @@ TEST(TextExports, RefusedPrintTextSendsNothing)
 TEST(TextExports, EmptyUtf16TextFailsItsConversion)
 {
     const export_contract::Call calls[] = {
-        [](PrinterHandle* h) { return kavo_printer_print_text_wchar(h, u"", 1, 0, 0); },
-        [](PrinterHandle* h) { return kavo_printer_print_text2_wchar(h, u""); },
-        [](PrinterHandle* h) { return MolPrintTextW(h, u"", 1, 0, 0); },
-        [](PrinterHandle* h) { return MolPrintTextSW(h, u""); },
+        [](PrinterHandle* h) { return kavo_printer_print_text_wchar(h, KW(""), 1, 0, 0); },
+        [](PrinterHandle* h) { return kavo_printer_print_text2_wchar(h, KW("")); },
+        [](PrinterHandle* h) { return MolPrintTextW(h, KW(""), 1, 0, 0); },
+        [](PrinterHandle* h) { return MolPrintTextSW(h, KW("")); },
     };
     for (const char* locale : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
-        use_locale(locale);
+        KAVO_USE_LOCALE_OR_CONTINUE(locale);
         TraceCapture trace;
         export_contract::FakePrinter printer("Jaxo-1");
         ASSERT_NE(printer.handle, nullptr);

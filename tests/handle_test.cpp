@@ -11,6 +11,7 @@
 #include "printer/phelper.h"
 #include "printer_double/printer_double.h"
 #include "trace_capture.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string creator_lines(const std::string& asked, int id, const std::string& n
            std::to_string(id) + ",model - " + name + ", printerclass - " + cls + "\r\n-Creator SUCCESS(0).\r\n";
 }
 
-std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+WideString wide(const std::string& s) { return WideString(s.begin(), s.end()); }
 
 TEST(Creators, NameTheFirstRowOfTheModelIdInTheirTrace)
 {
@@ -106,7 +107,7 @@ TEST(Creators, WideNamesUpToThirtyOneBytes)
     EXPECT_EQ(h, reinterpret_cast<PrinterHandle*>(0x1));  // untouched
     EXPECT_EQ(trace.take(), "*Creator Error( model name is too long)!\r\n");
     // An empty name fails the conversion the same way.
-    EXPECT_EQ(MolPrinterCreatorW(&h, u""), KAVO_E_UNKNOWN_MODEL);
+    EXPECT_EQ(MolPrinterCreatorW(&h, KW("")), KAVO_E_UNKNOWN_MODEL);
     EXPECT_EQ(trace.take(), "*Creator Error( model name is too long)!\r\n");
 }
 
@@ -132,7 +133,7 @@ TEST(Handles, BadHandlesAreRefusedByEveryHandleFunction)
         EXPECT_EQ(trace.take(), "*Destory Fail(KAVO_E_BAD_HANDLE)!\r\n");
         EXPECT_EQ(MolPortOpenA(bad, "file:/dev/null"), KAVO_E_BAD_HANDLE);
         EXPECT_EQ(trace.take(), "+PortOpen(file:/dev/null).\r\n-PortOpen Fail(-6)!\r\n");
-        EXPECT_EQ(MolPortOpenW(bad, u"file:/dev/null"), KAVO_E_BAD_HANDLE);
+        EXPECT_EQ(MolPortOpenW(bad, KW("file:/dev/null")), KAVO_E_BAD_HANDLE);
         EXPECT_EQ(trace.take(), "+PortOpen.\r\n-PortOpen Fail(-6)!\r\n");
         EXPECT_EQ(MolPortClose(bad), KAVO_E_BAD_HANDLE);
         EXPECT_EQ(trace.take(), "-PortClose Fail(-6)!\r\n");
@@ -180,7 +181,7 @@ TEST_F(TcpHandle, OpenWriteCloseTwiceAndReopen)
 
     // Reopening replaces the port object, here while the first one is open.
     ASSERT_EQ(MolPortOpenA(h_, s.c_str()), KAVO_OK);
-    ASSERT_EQ(MolPortOpenW(h_, std::u16string(s.begin(), s.end()).c_str()), KAVO_OK);
+    ASSERT_EQ(MolPortOpenW(h_, WideString(s.begin(), s.end()).c_str()), KAVO_OK);
     EXPECT_EQ(trace_.take(), "+PortOpen(" + s + ").\r\n-PortOpen SUCCESS(0).\r\n+PortOpen.\r\n\tPortSetting:" + s +
                                  ".\r\n-PortOpen SUCCESS(0).\r\n");
     EXPECT_TRUE(printer_.wait_for_ended(2, 2000));  // both earlier connections were released
@@ -219,10 +220,10 @@ TEST_F(TcpHandle, FailedOpensAndTheirTrace)
 
     EXPECT_EQ(MolPortOpenA(h_, nullptr), KAVO_E_PARAM);
     EXPECT_EQ(trace_.take(), "+PortOpen((null)).\r\n-PortOpen FAIL(-1)!\r\n");
-    EXPECT_EQ(MolPortOpenW(h_, u""), KAVO_E_PARAM);
+    EXPECT_EQ(MolPortOpenW(h_, KW("")), KAVO_E_PARAM);
     EXPECT_EQ(trace_.take(), "+PortOpen.\r\n-PortOpen Fail(wchar convert error,-1)!\r\n");
     EXPECT_EQ(h_->port, nullptr);
-    EXPECT_EQ(MolPortOpenW(h_, std::u16string(255, u'x').c_str()), KAVO_E_PARAM);
+    EXPECT_EQ(MolPortOpenW(h_, WideString(255, KW('x')).c_str()), KAVO_E_PARAM);
     EXPECT_EQ(trace_.take(), "+PortOpen.\r\n-PortOpen Fail(wchar convert error,-1)!\r\n");
     EXPECT_EQ(MolPortOpenW(h_, nullptr), KAVO_E_PARAM);
 }

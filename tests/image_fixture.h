@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "platform/posix/decoded_image.h"
+#include "temp_dir.h"
+#include "wide_text.h"
 
 struct ImageRelease {
     void operator()(PlatformImage* image) const { platform_image_release(image); }
@@ -73,11 +75,7 @@ inline std::vector<uint8_t> marked(size_t size, uint8_t marker = 0xA5) { return 
 // A fresh temporary folder for the files of one test, removed with them.
 class TempFiles {
 public:
-    TempFiles()
-    {
-        char pattern[] = "/tmp/kavo-image-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) dir_ = pattern;
-    }
+    TempFiles() : dir_(temp_dir_make("kavo-image")) {}
     ~TempFiles()
     {
         for (const std::string& path : written_) std::remove(path.c_str());
@@ -144,6 +142,6 @@ inline std::vector<uint8_t> bmp_file(uint32_t width, uint32_t height, int bits_p
 }
 
 // An ASCII path as UTF-16.
-inline std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+inline WideString wide(const std::string& text) { return WideString(text.begin(), text.end()); }
 
 #endif  // KAVO_TESTS_IMAGE_FIXTURE_H

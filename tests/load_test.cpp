@@ -4,7 +4,9 @@
 // exactly its own stream, and every call its trace lines. Run under
 // ThreadSanitizer by `make check-tsan`.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <iconv.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -17,7 +19,10 @@
 #include "export_contract.h"
 #include "kavo_printer.h"
 #include "printer_double/printer_double.h"
+#include "test_locale.h"
 #include "trace_capture.h"
+#include "wide_text.h"
+#include "windows_pending.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ void send_records(int printer, const std::string& settings)
     for (int record = 0; record < kRecords; ++record) {
         const std::string text = record_text(printer, record);
         EXPECT_EQ(MolPrintTextA(h, text.c_str(), 0, 0x02, 0), KAVO_OK);
-        EXPECT_EQ(MolPrintTextSW(h, u"-\n"), KAVO_OK);
+        EXPECT_EQ(MolPrintTextSW(h, KW("-\n")), KAVO_OK);
         EXPECT_EQ(MolFeedLine(h, 1), KAVO_OK);
     }
     EXPECT_EQ(MolPortClose(h), KAVO_OK);
@@ -68,9 +73,9 @@ void send_records(int printer, const std::string& settings)
 void format_messages(const std::atomic<bool>& done, std::atomic<int>& wrong)
 {
     const char english[] = "There is not enough memory. Please add available memory.";
-    const std::u16string chinese =
-        u"\u8ba1\u7b97\u673a\u5185\u5b58\u4e0d\u8db3\u3002\u8bf7\u589e\u52a0\u53ef\u7528"
-        u"\u5185\u5b58\uff01";
+    const WideString chinese =
+        KW("\u8ba1\u7b97\u673a\u5185\u5b58\u4e0d\u8db3\u3002\u8bf7\u589e\u52a0\u53ef\u7528")
+        KW("\u5185\u5b58\uff01");
     do {
         char narrow[256];
         kavo_wchar wide[256];
@@ -82,6 +87,7 @@ void format_messages(const std::atomic<bool>& done, std::atomic<int>& wrong)
     } while (!done);
 }
 
+#if !defined(_WIN32)
 // Keeps glibc's conversion modules for the code pages of the test loaded
 // while it runs. Otherwise every conversion may load and unload them, and the
 // dynamic loader's own locks, which ThreadSanitizer cannot see, make that
@@ -107,11 +113,15 @@ class ConversionModules {
   private:
     std::vector<iconv_t> held_;
 };
+#endif
 
 TEST(Load, HandlesOnSeparateThreadsKeepTheirOwnStreams)
 {
-    setenv("LC_ALL", "C", 1);
+    KAVO_NEEDS_PORT_TRANSPORTS();
+    KAVO_USE_LOCALE("C");
+#if !defined(_WIN32)
     const ConversionModules modules;
+#endif
     TraceCapture trace;  // every thread's lines go to the one log
     std::vector<std::unique_ptr<PrinterDouble>> printers;
     std::vector<std::string> settings;

@@ -15,6 +15,8 @@
 #include "kavo_printer.h"
 #include "platform/alloc.h"
 #include "platform/platform.h"
+#include "test_locale.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -82,9 +84,9 @@ TEST(OutOfMemory, EveryAllocationOfARequest)
 {
     using export_contract::row;
     using export_contract::wide_form;
-    setenv("LC_ALL", "C", 1);
+    KAVO_USE_LOCALE("C");
     const std::string text(300, 'x');
-    const std::u16string wide(300, u'x');
+    const WideString wide(300, KW('x'));
     export_contract::Row print_text = row(
         "print_text of 300 bytes", [&](PrinterHandle* h) { return kavo_printer_print_text(h, text.c_str(), 0, 0, 0); },
         "+PrinterPrintText(data=" + text + ",alignment=0,attribute=0,textsize=0).\r\n", "PrinterPrintText",

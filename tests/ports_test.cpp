@@ -1,12 +1,16 @@
 // The port library: the settings strings, and every transport end to end through the test printer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +28,8 @@
 #include "kavo_io.h"
 #include "kavo_printer.h"
 #include "printer_double/printer_double.h"
+#include "temp_dir.h"
+#include "windows_pending.h"
 
 #include "ports/port.h"
 #include "ports/settings.h"
@@ -104,7 +110,14 @@ void expect_ended_by_the_setting(std::chrono::steady_clock::time_point since, in
 // A loopback port on which nothing listens (bound, then released).
 uint16_t unused_port()
 {
+#if defined(_WIN32)
+    WSADATA winsock;
+    if (WSAStartup(MAKEWORD(2, 2), &winsock) != 0) return 0;
+    const SOCKET fd = socket(AF_INET, SOCK_STREAM, 0);
+    using socklen_t = int;
+#else
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+#endif
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -114,7 +127,12 @@ uint16_t unused_port()
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
         port = ntohs(address.sin_port);
     }
+#if defined(_WIN32)
+    closesocket(fd);
+    WSACleanup();
+#else
     close(fd);
+#endif
     return port;
 }
 
@@ -128,15 +146,8 @@ std::string file_text(const std::string& path)
 
 class TempDir {
   public:
-    TempDir()
-    {
-        char name[] = "/tmp/kavo_ports_XXXXXX";
-        path_ = mkdtemp(name) != nullptr ? name : "";
-    }
-    ~TempDir()
-    {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
+    TempDir() : path_(temp_dir_make("kavo_ports")) {}
+    ~TempDir() { temp_dir_remove(path_); }
     const std::string& path() const { return path_; }
 
   private:
@@ -534,6 +545,7 @@ class TcpPortTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
+        KAVO_NEEDS_PORT_TRANSPORTS();
         tcp_port_ = printer_.start_tcp();
         ASSERT_NE(tcp_port_, 0);
     }
@@ -689,6 +701,7 @@ TEST_F(TcpPortTest, PeerThatStopsReadingTimesTheWriteOut)
 
 TEST(TcpConnectTest, RefusedAndUnansweredConnections)
 {
+    KAVO_NEEDS_PORT_TRANSPORTS();
     const uint16_t closed = unused_port();
     ASSERT_NE(closed, 0);
     PortPtr refused = make_port(socket_settings(closed, "?timeout=2000"));
@@ -720,6 +733,7 @@ TEST(TcpConnectTest, RefusedAndUnansweredConnections)
 TEST(TcpConnectTest, HostNameFromTheHostsFile)
 {
     SKIP_NAME_LOOKUP_UNDER_TSAN();
+    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterDouble printer;
     const uint16_t tcp_port = printer.start_tcp();
     ASSERT_NE(tcp_port, 0);
@@ -735,6 +749,7 @@ TEST(TcpConnectTest, HostNameFromTheHostsFile)
 TEST(TcpConnectTest, HostNameThatDoesNotResolve)
 {
     SKIP_NAME_LOOKUP_UNDER_TSAN();
+    KAVO_NEEDS_PORT_TRANSPORTS();
     // No name under .invalid exists: the name servers answer that at once, or never.
     PortPtr port = make_port("socket://no-such-printer.invalid?timeout=300");
     ASSERT_TRUE(port);
@@ -745,6 +760,12 @@ TEST(TcpConnectTest, HostNameThatDoesNotResolve)
     EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN);
 }
 
+#if defined(_WIN32)
+TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
+{
+    GTEST_SKIP() << "holds glibc's resolver on a FIFO that HOSTALIASES names; Windows has neither";
+}
+#else
 // The time-out bounds the name lookup too. The resolver reads the file that HOSTALIASES names before it asks
 // a name server about a name without dots; a FIFO with no writer holds it there, as an unreachable name
 // server would, until the FIFO is opened for writing.
@@ -792,8 +813,17 @@ TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
     ASSERT_TRUE(reachable);
     EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
 }
+#endif
 
 // ---- Serial --------------------------------------------------------------------------------------
+
+#if defined(_WIN32)
+TEST(SerialPortTest, LinesOfThePosixBuild)
+{
+    GTEST_SKIP() << "the serial tests stand a pseudo-terminal in for the line; Windows has none, and no COM port "
+                    "is attached here";
+}
+#else
 
 TEST(SerialPortTest, LineSettingsReachTheLine)
 {
@@ -903,11 +933,13 @@ TEST(SerialPortTest, DevicesThatCannotBeOpenedOrConfigured)
         EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN) << c.settings;
     }
 }
+#endif
 
 // ---- File ----------------------------------------------------------------------------------------
 
 TEST(FilePortTest, WritesAppendAndReadsTakeWhatIsThere)
 {
+    KAVO_NEEDS_PORT_TRANSPORTS();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     // A name that needs escapes in the settings string.
@@ -939,6 +971,7 @@ TEST(FilePortTest, WritesAppendAndReadsTakeWhatIsThere)
 
 TEST(FilePortTest, MissingFileOrDirectoryIsAnOpenFailure)
 {
+    KAVO_NEEDS_PORT_TRANSPORTS();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string missing = dir.path() + "/missing.prn";
@@ -957,6 +990,7 @@ TEST(FilePortTest, MissingFileOrDirectoryIsAnOpenFailure)
 // No printer is attached to the machines that run the tests: every form finds no device, cleanly.
 TEST(UsbPortTest, NoMatchingDeviceIsNotFound)
 {
+    KAVO_NEEDS_PORT_TRANSPORTS();
     const char* cases[] = {"usb:", "usb://0416:5011", "usb://04b8:0e15?serial=X1&timeout=100", "usb:?serial=S"};
     for (const char* settings : cases) {
         PortPtr port = make_port(settings);

@@ -16,6 +16,8 @@
 #include "platform/alloc.h"
 #include "platform/platform.h"
 #include "printer/text.h"
+#include "wide_text.h"
+#include "test_locale.h"
 
 namespace {
 
@@ -255,9 +257,9 @@ using Loader = int32_t (*)(const kavo_wchar*, uint32_t, uint32_t, uint8_t**);
 TEST(Loaders, FilesThatCannotBeDecodedGiveThePlatformCodeAndWriteNothing)
 {
     TempFiles files;
-    const std::u16string text = wide(files.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}));
-    const std::u16string missing = wide(files.path("missing.png"));
-    const std::u16string unpaired = u"/tmp/\xD800.png";
+    const WideString text = wide(files.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}));
+    const WideString missing = wide(files.path("missing.png"));
+    const WideString unpaired = KW("/tmp/\xD800.png");
     struct {
         const kavo_wchar* path;
         int32_t code;
@@ -291,19 +293,11 @@ TEST(Loaders, FilesThatCannotBeDecodedGiveThePlatformCodeAndWriteNothing)
     }
 }
 
-// Every test states the locale it needs.
-void use_locale(const char* name)
-{
-    setenv("LC_ALL", name, 1);
-    unsetenv("LC_CTYPE");
-    unsetenv("LANG");
-}
-
 class ImageData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        use_locale("C.UTF-8");
+        KAVO_USE_LOCALE("C.UTF-8");
         ASSERT_EQ(KAVO_OK, MolPrinterCreatorA(&handle_, "Jaxo-1"));
     }
     void TearDown() override { MolPrinterDestroy(handle_); }
@@ -371,11 +365,11 @@ TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
     kavo_wchar out[8];
     uint32_t length = 0;
 
-    use_locale("C.UTF-8");
+    KAVO_USE_LOCALE("C.UTF-8");
     std::memset(out, 0, sizeof out);
     ASSERT_EQ(KAVO_OK, text_path_to_wide(out, 8, "caf\xc3\xa9.x", 7, &length));
     EXPECT_EQ(6u, length);
-    EXPECT_EQ(std::u16string(u"caf\u00e9.x"), std::u16string(out, 6));
+    EXPECT_EQ(WideString(KW("caf\u00e9.x")), WideString(out, 6));
     // Exactly the room needed, and one less.
     EXPECT_EQ(KAVO_OK, text_path_to_wide(out, 6, "caf\xc3\xa9.x", 7, &length));
     std::memset(out, 0x55, sizeof out);
@@ -390,7 +384,7 @@ TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
 
     // The C locale's character set is ASCII; the printer's code page of the
     // same locale (1252) reads the same two bytes as two characters.
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     EXPECT_EQ(1113, text_path_to_wide(out, 8, "\xc3\xa9", 2, &length));
     ASSERT_EQ(KAVO_OK, text_ansi_to_wide(out, 8, "\xc3\xa9", 2, 0, &length));
     EXPECT_EQ(2u, length);
@@ -398,18 +392,18 @@ TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
     EXPECT_EQ(5u, length);
 
     // A locale that is not installed leaves the C locale, as it would the process.
-    use_locale("xx_YY.ISO-8859-1");
+    KAVO_USE_LOCALE("xx_YY.ISO-8859-1");
     EXPECT_EQ(1113, text_path_to_wide(out, 8, "\xe9", 1, &length));
 
     // The other direction is strict too.
     char narrow[8] = {};
-    use_locale("C.UTF-8");
-    EXPECT_EQ(2, platform_wide_to_code_page(PLATFORM_CP_PATH, u"\u00e9", 1, narrow, sizeof narrow));
+    KAVO_USE_LOCALE("C.UTF-8");
+    EXPECT_EQ(2, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u00e9"), 1, narrow, sizeof narrow));
     EXPECT_STREQ("\xc3\xa9", narrow);
-    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, u"\xD800", 1, narrow, sizeof narrow));
+    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\xD800"), 1, narrow, sizeof narrow));
     EXPECT_EQ(1113u, platform_get_last_error());
-    use_locale("C");
-    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, u"\u00e9", 1, narrow, sizeof narrow));
+    KAVO_USE_LOCALE("C");
+    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u00e9"), 1, narrow, sizeof narrow));
     EXPECT_EQ(1113u, platform_get_last_error());
 
     EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr)) << "the process's own locale is not changed";
@@ -417,11 +411,11 @@ TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
 
 TEST(ImagePath, WidePathsOpenAsStrictUtf8)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     TempFiles files;
     const std::string name = files.write("caf\xc3\xa9.bin", {1, 2, 3});
-    std::u16string path = wide(files.path(""));
-    path += u"caf\u00e9.bin";
+    WideString path = wide(files.path(""));
+    path += KW("caf\u00e9.bin");
     std::FILE* file = nullptr;
     ASSERT_EQ(0u, platform_file_open_read(path.c_str(), &file));
     uint8_t bytes[4] = {};
@@ -429,10 +423,10 @@ TEST(ImagePath, WidePathsOpenAsStrictUtf8)
     std::fclose(file);
 
     file = nullptr;
-    EXPECT_EQ(1113u, platform_file_open_read(u"/tmp/\xDC00", &file));
+    EXPECT_EQ(1113u, platform_file_open_read(KW("/tmp/\xDC00"), &file));
     EXPECT_EQ(1113u, platform_get_last_error());
     EXPECT_EQ(2u, platform_file_open_read(wide(files.path("none")).c_str(), &file));
-    EXPECT_EQ(2u, platform_file_open_read(u"", &file));
+    EXPECT_EQ(2u, platform_file_open_read(KW(""), &file));
     EXPECT_EQ(87u, platform_file_open_read(nullptr, &file));
     EXPECT_EQ(87u, platform_file_open_read(path.c_str(), nullptr));
     EXPECT_EQ(nullptr, file);

@@ -1,5 +1,7 @@
 // Text conversion between UTF-16 and the narrow code page, and the tokenizer.
 #include "printer/text.h"
+#include "wide_text.h"
+#include "test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +12,10 @@
 
 namespace {
 
-// Every test states the locale it needs; LC_ALL decides both the narrow code
-// page and the default language.
-void use_locale(const char* name)
-{
-    setenv("LC_ALL", name, 1);
-    unsetenv("LC_CTYPE");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANG");
-}
-
 TEST(TextWideToAnsi, ExactSizeSucceedsWithoutTerminatorAndOneLessWritesNothing)
 {
-    use_locale("C");  // code page 1252: e acute is E9
-    const kavo_wchar text[] = u"AB\u00e9";
+    KAVO_USE_LOCALE("C");  // code page 1252: e acute is E9
+    const kavo_wchar text[] = KW("AB\u00e9");
     char out[8];
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(KAVO_OK, text_wide_to_ansi(out, 3, text, 3));
@@ -36,8 +28,8 @@ TEST(TextWideToAnsi, ExactSizeSucceedsWithoutTerminatorAndOneLessWritesNothing)
 
 TEST(TextWideToAnsi, MinusOneIncludesTheTerminator)
 {
-    use_locale("C");
-    const kavo_wchar text[] = u"AB";
+    KAVO_USE_LOCALE("C");
+    const kavo_wchar text[] = KW("AB");
     char out[4];
     std::memset(out, '#', sizeof out);
     EXPECT_EQ(KAVO_E_BUFFER, text_wide_to_ansi(out, 2, text, -1));
@@ -47,41 +39,41 @@ TEST(TextWideToAnsi, MinusOneIncludesTheTerminator)
 
 TEST(TextWideToAnsi, FollowsTheLocaleCodePage)
 {
-    use_locale("zh_CN.UTF-8");  // 936: zhong D6 D0, wen CE C4
+    KAVO_USE_LOCALE("zh_CN.UTF-8");  // 936: zhong D6 D0, wen CE C4
     char out[4] = {};
-    EXPECT_EQ(KAVO_OK, text_wide_to_ansi(out, 4, u"\u4e2d\u6587", 2));
+    EXPECT_EQ(KAVO_OK, text_wide_to_ansi(out, 4, KW("\u4e2d\u6587"), 2));
     EXPECT_EQ(0, std::memcmp(out, "\xd6\xd0\xce\xc4", 4));
 
-    use_locale("C");  // 1252 lacks them: one "?" each, which is no failure
+    KAVO_USE_LOCALE("C");  // 1252 lacks them: one "?" each, which is no failure
     std::memset(out, 0, sizeof out);
-    EXPECT_EQ(KAVO_OK, text_wide_to_ansi(out, 4, u"\u4e2d\u6587", 2));
+    EXPECT_EQ(KAVO_OK, text_wide_to_ansi(out, 4, KW("\u4e2d\u6587"), 2));
     EXPECT_STREQ("??", out);
 }
 
 TEST(TextWideToAnsi, BadArgumentsGiveInvalidParameter)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     char out[4] = {};
-    EXPECT_EQ(87, text_wide_to_ansi(out, 4, u"A", 0));
+    EXPECT_EQ(87, text_wide_to_ansi(out, 4, KW("A"), 0));
     EXPECT_EQ(87, text_wide_to_ansi(out, 4, nullptr, 1));
-    EXPECT_EQ(87, text_wide_to_ansi(out, 4, u"A", -2));
-    EXPECT_EQ(87, text_wide_to_ansi(nullptr, 4, u"A", 1));
+    EXPECT_EQ(87, text_wide_to_ansi(out, 4, KW("A"), -2));
+    EXPECT_EQ(87, text_wide_to_ansi(nullptr, 4, KW("A"), 1));
 }
 
 TEST(TextAnsiToWide, CapacityCountsCharacters)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     const char text[] = "0123456789";  // 10 bytes, 10 characters
     kavo_wchar out[12];
-    for (kavo_wchar& c : out) c = u'#';
+    for (kavo_wchar& c : out) c = KW('#');
     uint32_t out_len = 77;
     EXPECT_EQ(KAVO_E_BUFFER, text_ansi_to_wide(out, 9, text, 10, 0, &out_len));
     EXPECT_EQ(77u, out_len);
-    EXPECT_EQ(u'#', out[0]);
+    EXPECT_EQ(KW('#'), out[0]);
 
     EXPECT_EQ(KAVO_OK, text_ansi_to_wide(out, 10, text, 10, 0, &out_len));
     EXPECT_EQ(10u, out_len);
-    EXPECT_EQ(std::u16string(u"0123456789#"), std::u16string(out, 11));
+    EXPECT_EQ(WideString(KW("0123456789#")), WideString(out, 11));
 }
 
 TEST(TextAnsiToWide, FollowsTheLocaleCodePage)
@@ -89,20 +81,20 @@ TEST(TextAnsiToWide, FollowsTheLocaleCodePage)
     const char gbk_zhong[] = "\xd6\xd0";
     kavo_wchar out[4] = {};
     uint32_t out_len = 0;
-    use_locale("zh_CN.GB18030");
+    KAVO_USE_LOCALE("zh_CN.GB18030");
     EXPECT_EQ(KAVO_OK, text_ansi_to_wide(out, 4, gbk_zhong, 2, 0, &out_len));
     EXPECT_EQ(1u, out_len);
-    EXPECT_EQ(u'\u4e2d', out[0]);
+    EXPECT_EQ(KW('\u4e2d'), out[0]);
 
-    use_locale("de_DE.UTF-8");  // 1252: two Latin-1 letters
+    KAVO_USE_LOCALE("de_DE.UTF-8");  // 1252: two Latin-1 letters
     EXPECT_EQ(KAVO_OK, text_ansi_to_wide(out, 4, gbk_zhong, 2, 0, &out_len));
     EXPECT_EQ(2u, out_len);
-    EXPECT_EQ(std::u16string(u"\u00d6\u00d0"), std::u16string(out, 2));
+    EXPECT_EQ(WideString(KW("\u00d6\u00d0")), WideString(out, 2));
 }
 
 TEST(TextAnsiToWide, FailuresLeaveTheLengthAlone)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     kavo_wchar out[4] = {};
     uint32_t out_len = 5;
     EXPECT_EQ(87, text_ansi_to_wide(out, 4, "A", 0, 0, &out_len));
@@ -110,17 +102,17 @@ TEST(TextAnsiToWide, FailuresLeaveTheLengthAlone)
     EXPECT_EQ(5u, out_len);
     // A null length pointer is not written through.
     EXPECT_EQ(KAVO_OK, text_ansi_to_wide(out, 4, "A", 1, 0, nullptr));
-    EXPECT_EQ(u'A', out[0]);
+    EXPECT_EQ(KW('A'), out[0]);
 }
 
 TEST(TextCodePageToWide, GbkWhateverTheLocale)
 {
-    use_locale("C");
+    KAVO_USE_LOCALE("C");
     kavo_wchar out[4] = {};
     uint32_t out_len = 0;
     EXPECT_EQ(KAVO_OK, text_code_page_to_wide(936, out, 4, "\xd6\xd0\xa3\xba", 4, &out_len));
     EXPECT_EQ(2u, out_len);
-    EXPECT_EQ(std::u16string(u"\u4e2d\uff1a"), std::u16string(out, 2));
+    EXPECT_EQ(WideString(KW("\u4e2d\uff1a")), WideString(out, 2));
 }
 
 struct SplitCase {

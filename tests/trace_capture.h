@@ -4,7 +4,6 @@
 #ifndef KAVO_TESTS_TRACE_CAPTURE_H
 #define KAVO_TESTS_TRACE_CAPTURE_H
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "printer/trace.h"
+#include "temp_dir.h"
 
 class TraceCapture {
 public:
@@ -22,8 +22,7 @@ public:
     {
         char here[PATH_MAX];
         if (getcwd(here, sizeof here) != nullptr) previous_ = here;
-        char pattern[] = "/tmp/kavo-trace-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) dir_ = pattern;
+        dir_ = temp_dir_make("kavo-trace");
         if (!dir_.empty() && chdir(dir_.c_str()) == 0) trace_open("printer_log.txt");
     }
     ~TraceCapture()

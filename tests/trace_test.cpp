@@ -2,7 +2,6 @@
 // the entry routine that opens and closes the log.
 #include "printer/trace.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "shared_library.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -31,9 +32,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(nullptr, getcwd(previous_, sizeof previous_));
-        char pattern[] = "/tmp/kavo_trace_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        dir_ = pattern;
+        dir_ = temp_dir_make("kavo_trace");
+        ASSERT_FALSE(dir_.empty());
         ASSERT_EQ(0, chdir(dir_.c_str()));
     }
     void TearDown() override
@@ -41,7 +41,7 @@ protected:
         trace_close();
         trace_stream = nullptr;  // also after a test that traced to standard output
         EXPECT_EQ(0, chdir(previous_));
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        temp_dir_remove(dir_);
     }
     std::string log() const { return read_file(dir_ + "/printer_log.txt"); }
 
@@ -178,7 +178,12 @@ TEST_F(TraceDir, EntryRoutineOpensAndClosesTheLog)
 
 TEST_F(TraceDir, WithoutALogFileTheLibraryStillWorks)
 {
+#if defined(_WIN32)
+    // Windows keeps the current folder from being removed: a folder of the log's name stands in its way.
+    ASSERT_TRUE(CreateDirectoryA("printer_log.txt", nullptr));
+#else
     ASSERT_EQ(0, rmdir(dir_.c_str()));  // the current directory is gone: no file can be made
+#endif
     EXPECT_EQ(1, DllMain(nullptr, 1, nullptr));
     EXPECT_EQ(nullptr, trace_stream);
     char buf[64] = {};
@@ -190,16 +195,16 @@ TEST_F(TraceDir, WithoutALogFileTheLibraryStillWorks)
 TEST_F(TraceDir, LoadingAndUnloadingTheSharedLibrary)
 {
     std::ofstream("printer_log.txt") << "from an earlier run\r\n";
-    void* library = dlopen(KAVO_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(nullptr, library) << dlerror();
+    void* library = shared_library_open(KAVO_SHARED_LIBRARY);
+    ASSERT_NE(nullptr, library) << shared_library_error();
     EXPECT_EQ("*Process attach.\r\n", log());
     auto format = reinterpret_cast<int32_t (*)(int32_t, uint32_t, char*, uint32_t, uint32_t)>(
-        dlsym(library, "MolFormatErrorA"));
+        shared_library_function(library, "MolFormatErrorA"));
     ASSERT_NE(nullptr, format);
     char buf[64] = {};
     EXPECT_EQ(KAVO_OK, format(KAVO_E_BAD_REPLY, 9, buf, 0, sizeof buf));
     EXPECT_STREQ("Printer Unknown Error!", buf);
-    ASSERT_EQ(0, dlclose(library));
+    ASSERT_TRUE(shared_library_close(library));
     const std::string content = log();
     EXPECT_EQ(0u, content.find("*Process attach.\r\n"));
     const std::string last = "*Process deattach.\r\n";

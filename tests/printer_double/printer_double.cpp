@@ -1,5 +1,9 @@
 #include "printer_double/printer_double.h"
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -9,37 +13,194 @@
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
 
-void close_fd(int& fd)
+using Descriptor = intptr_t;
+
+// ---- What the two systems do differently: Winsock, or POSIX descriptors ----------------------------------
+#if defined(_WIN32)
+
+using Native = SOCKET;
+using PollEntry = WSAPOLLFD;
+
+Native native(Descriptor fd) { return static_cast<Native>(fd); }
+
+// Winsock is started once for the process and left running until it ends.
+Descriptor new_socket()
 {
-    if (fd >= 0) close(fd);
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started) return -1;
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    return s == INVALID_SOCKET ? -1 : static_cast<Descriptor>(s);
+}
+
+void close_descriptor(Descriptor fd) { closesocket(native(fd)); }
+
+bool set_nonblocking(Descriptor fd)
+{
+    u_long on = 1;
+    return ioctlsocket(native(fd), FIONBIO, &on) == 0;
+}
+
+bool would_block() { return WSAGetLastError() == WSAEWOULDBLOCK; }
+bool interrupted() { return WSAGetLastError() == WSAEINTR; }
+
+int poll_entries(PollEntry* entries, int count, int timeout_ms) { return WSAPoll(entries, count, timeout_ms); }
+
+long send_some(Descriptor fd, bool /*is_socket*/, const char* data, size_t n)
+{
+    return send(native(fd), data, static_cast<int>(std::min<size_t>(n, 1 << 20)), 0);
+}
+
+long receive_some(Descriptor fd, char* buffer, size_t n) { return recv(native(fd), buffer, static_cast<int>(n), 0); }
+
+Descriptor accept_connection(Descriptor listener)
+{
+    const SOCKET s = accept(native(listener), nullptr, nullptr);
+    if (s == INVALID_SOCKET) return -1;
+    if (!set_nonblocking(static_cast<Descriptor>(s))) {
+        closesocket(s);
+        return -1;
+    }
+    return static_cast<Descriptor>(s);
+}
+
+Descriptor listen_loopback(int backlog);
+
+// The wake channel: a connected pair of loopback sockets, since Windows has no pipe that a poll can wait on.
+bool open_wake_channel(Descriptor ends[2])
+{
+    const Descriptor listener = listen_loopback(1);
+    if (listener < 0) return false;
+    sockaddr_in address{};
+    int size = sizeof address;
+    const Descriptor writer = new_socket();
+    bool ok = writer >= 0 && getsockname(native(listener), reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+              connect(native(writer), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const Descriptor reader = ok ? accept_connection(listener) : -1;
+    close_descriptor(listener);
+    ok = ok && reader >= 0 && set_nonblocking(writer);
+    if (!ok) {
+        if (writer >= 0) close_descriptor(writer);
+        if (reader >= 0) close_descriptor(reader);
+        return false;
+    }
+    ends[0] = reader;
+    ends[1] = writer;
+    return true;
+}
+
+void wake_write(Descriptor fd)
+{
+    const char byte = 1;
+    send(native(fd), &byte, 1, 0);
+}
+
+void wake_drain(Descriptor fd)
+{
+    char drain[64];
+    while (recv(native(fd), drain, sizeof drain, 0) > 0) {
+    }
+}
+
+#else
+
+using Native = int;
+using PollEntry = pollfd;
+
+Native native(Descriptor fd) { return static_cast<Native>(fd); }
+
+Descriptor new_socket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+
+void close_descriptor(Descriptor fd) { close(native(fd)); }
+
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+bool interrupted() { return errno == EINTR; }
+
+int poll_entries(PollEntry* entries, int count, int timeout_ms)
+{
+    return poll(entries, static_cast<nfds_t>(count), timeout_ms);
+}
+
+long send_some(Descriptor fd, bool is_socket, const char* data, size_t n)
+{
+    return is_socket ? send(native(fd), data, n, MSG_NOSIGNAL) : write(native(fd), data, n);
+}
+
+long receive_some(Descriptor fd, char* buffer, size_t n) { return read(native(fd), buffer, n); }
+
+Descriptor accept_connection(Descriptor listener)
+{
+    return accept4(native(listener), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+}
+
+bool open_wake_channel(Descriptor ends[2])
+{
+    int fds[2];
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    ends[0] = fds[0];
+    ends[1] = fds[1];
+    return true;
+}
+
+void wake_write(Descriptor fd)
+{
+    const char byte = 1;
+    (void)!write(native(fd), &byte, 1);
+}
+
+void wake_drain(Descriptor fd)
+{
+    char drain[64];
+    while (read(native(fd), drain, sizeof drain) > 0) {
+    }
+}
+
+#endif
+// -------------------------------------------------------------------------------------------------------
+
+PollEntry poll_entry(Descriptor fd, short events)
+{
+    PollEntry entry{};
+    entry.fd = native(fd);
+    entry.events = events;
+    return entry;
+}
+
+void close_fd(Descriptor& fd)
+{
+    if (fd >= 0) close_descriptor(fd);
     fd = -1;
 }
 
-uint16_t local_port(int fd)
+uint16_t local_port(Descriptor fd)
 {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    if (getsockname(native(fd), reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
     return ntohs(address.sin_port);
 }
 
 // A socket listening on 127.0.0.1, an ephemeral port, with the given queue length.
-int listen_loopback(int backlog)
+Descriptor listen_loopback(int backlog)
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const Descriptor fd = new_socket();
     if (fd < 0) return -1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0) {
-        close(fd);
+    if (bind(native(fd), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(native(fd), backlog) != 0) {
+        close_descriptor(fd);
         return -1;
     }
     return fd;
@@ -47,20 +208,19 @@ int listen_loopback(int backlog)
 
 // Writes all of `bytes`, waiting while the peer's buffers are full; gives up when the peer is gone or
 // nothing moves for a second.
-void write_all(int fd, bool is_socket, const std::string& bytes)
+void write_all(Descriptor fd, bool is_socket, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = is_socket ? send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                                    : write(fd, bytes.data() + done, bytes.size() - done);
+        const long n = send_some(fd, is_socket, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 1000) > 0) continue;
+        if (n < 0 && interrupted()) continue;
+        if (n < 0 && would_block()) {
+            PollEntry p = poll_entry(fd, POLLOUT);
+            if (poll_entries(&p, 1, 1000) > 0) continue;
         }
         return;
     }
@@ -72,7 +232,7 @@ PrinterDouble::~PrinterDouble() { stop(); }
 
 bool PrinterDouble::start_worker()
 {
-    if (pipe2(wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+    if (!open_wake_channel(wake_fds_)) return false;
     running_ = true;
     worker_ = std::thread([this] { serve(); });
     return true;
@@ -98,13 +258,13 @@ uint16_t PrinterDouble::start_tcp_unanswered()
     listen_fd_ = listen_loopback(0);
     if (listen_fd_ < 0) return 0;
     const uint16_t port = local_port(listen_fd_);
-    filler_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    filler_fd_ = new_socket();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     if (port == 0 || filler_fd_ < 0 ||
-        connect(filler_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        connect(native(filler_fd_), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         close_fd(filler_fd_);
         close_fd(listen_fd_);
         return 0;
@@ -115,6 +275,9 @@ uint16_t PrinterDouble::start_tcp_unanswered()
 
 std::string PrinterDouble::start_pty()
 {
+#if defined(_WIN32)
+    return std::string();
+#else
     if (running_) return std::string();
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     char name[128];
@@ -146,6 +309,7 @@ std::string PrinterDouble::start_pty()
         return std::string();
     }
     return name;
+#endif
 }
 
 void PrinterDouble::stop()
@@ -169,10 +333,7 @@ void PrinterDouble::stop()
 
 void PrinterDouble::wake()
 {
-    if (wake_fds_[1] >= 0) {
-        const char byte = 1;
-        (void)!write(wake_fds_[1], &byte, 1);
-    }
+    if (wake_fds_[1] >= 0) wake_write(wake_fds_[1]);
 }
 
 void PrinterDouble::script(const std::string& request, const std::string& reply, int delay_ms)
@@ -332,7 +493,7 @@ void PrinterDouble::serve()
 {
     char buffer[4096];
     for (;;) {
-        pollfd fds[2];
+        PollEntry fds[2];
         int count = 0;
         int timeout = 50;
         bool poll_conn = false;
@@ -340,12 +501,12 @@ void PrinterDouble::serve()
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) return;
-            fds[count++] = pollfd{wake_fds_[0], POLLIN, 0};
+            fds[count++] = poll_entry(wake_fds_[0], POLLIN);
             if (conn_fd_ >= 0 && reading_) {
-                fds[count++] = pollfd{conn_fd_, POLLIN, 0};
+                fds[count++] = poll_entry(conn_fd_, POLLIN);
                 poll_conn = true;
             } else if (conn_fd_ < 0 && !is_pty_) {
-                fds[count++] = pollfd{listen_fd_, POLLIN, 0};
+                fds[count++] = poll_entry(listen_fd_, POLLIN);
             }
             if (!pending_.empty()) {
                 const auto left =
@@ -355,22 +516,18 @@ void PrinterDouble::serve()
             if (close_after_ > 0)
                 want = std::min(want, close_after_ - std::min(close_after_, connection_bytes_.size()));
         }
-        if (poll(fds, static_cast<nfds_t>(count), timeout) < 0 && errno != EINTR) return;
-        if (fds[0].revents != 0) {
-            char drain[64];
-            while (read(wake_fds_[0], drain, sizeof drain) > 0) {
-            }
-        }
+        if (poll_entries(fds, count, timeout) < 0 && !interrupted()) return;
+        if (fds[0].revents != 0) wake_drain(wake_fds_[0]);
         if (count > 1 && fds[1].revents != 0) {
             if (poll_conn) {
-                const ssize_t n = want > 0 ? read(conn_fd_, buffer, want) : 0;
+                const long n = want > 0 ? receive_some(conn_fd_, buffer, want) : 0;
                 if (n > 0) {
                     take_bytes(buffer, static_cast<size_t>(n));
-                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                } else if (n == 0 || !(would_block() || interrupted())) {
                     end_connection();
                 }
             } else {
-                const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                const Descriptor fd = accept_connection(listen_fd_);
                 if (fd >= 0) {
                     std::lock_guard<std::mutex> lock(mutex_);
                     conn_fd_ = fd;

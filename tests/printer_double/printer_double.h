@@ -1,7 +1,7 @@
 // The test printer: the far end of a real port for tests. It listens on 127.0.0.1 (an ephemeral port) or
-// holds the master side of a pseudo-terminal pair (the serial line), records every byte it receives and
-// answers scripted requests. One worker thread serves it; every method may be called from the test's thread
-// at any time.
+// holds the master side of a pseudo-terminal pair (the serial line; not on Windows, which has none), records
+// every byte it receives and answers scripted requests. One worker thread serves it; every method may be
+// called from the test's thread at any time.
 //
 //   PrinterDouble printer;
 //   uint16_t port = printer.start_tcp();               // then "socket://127.0.0.1:<port>"
@@ -54,7 +54,7 @@ class PrinterDouble {
     // neither succeeds nor is refused: it times out. Returns the port number, 0 when it could not start.
     uint16_t start_tcp_unanswered();
     // Opens a pseudo-terminal pair in raw mode and serves its master side. Returns the device path of the
-    // slave side (for "serial:<path>"), empty when it could not start.
+    // slave side (for "serial:<path>"), empty when it could not start (always on Windows).
     std::string start_pty();
     // Ends the connection and the worker; the recorded bytes stay readable. The destructor calls it.
     void stop();
@@ -108,17 +108,20 @@ class PrinterDouble {
     void take_bytes(const char* data, size_t n);
     void send_due_replies();
 
+    // A socket, or on POSIX also the pseudo-terminal's master or slave side or a pipe end; -1 for none.
+    using Descriptor = intptr_t;
+
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::thread worker_;
     bool running_ = false;
     bool stopping_ = false;
     bool is_pty_ = false;
-    int listen_fd_ = -1;
-    int filler_fd_ = -1;      // the connection that fills the queue of an unanswered listener
-    int conn_fd_ = -1;        // the connection, or the pseudo-terminal's master side
-    int slave_hold_fd_ = -1;  // keeps the slave side open, so that the master never sees a hang-up
-    int wake_fds_[2] = {-1, -1};
+    Descriptor listen_fd_ = -1;
+    Descriptor filler_fd_ = -1;      // the connection that fills the queue of an unanswered listener
+    Descriptor conn_fd_ = -1;        // the connection, or the pseudo-terminal's master side
+    Descriptor slave_hold_fd_ = -1;  // keeps the slave side open, so that the master never sees a hang-up
+    Descriptor wake_fds_[2] = {-1, -1};  // what wake() writes to [1] ends the worker's wait on [0]
 
     std::vector<Rule> rules_;
     std::vector<Pending> pending_;
