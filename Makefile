@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test demo check-asan check-shuffle check-tsan fuzz clean
+.PHONY: all deps configure build test demo check-asan check-shuffle check-tsan fuzz windows check-windows clean
 
 all: build
 
@@ -59,6 +59,22 @@ FUZZ_SECONDS ?= 30
 fuzz:
 	@bash scripts/install-deps --fuzz
 	@bash scripts/run-fuzz -t $(FUZZ_SECONDS)
+
+# The 32-bit Windows DLLs (kavoprinter.dll, kavoio.dll and their import
+# libraries) and the test programs, cross-built with MinGW-w64 in
+# build-windows/; the programs' tests are listed by running them under Wine.
+WINDOWS_DIR ?= $(BUILD_DIR)-windows
+windows:
+	@bash scripts/install-deps --windows
+	@cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake >/dev/null
+	@bash scripts/wine-prefix $(WINDOWS_DIR)
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The whole suite of the Windows build under Wine, then Wine's server stopped.
+check-windows: windows
+	@bash scripts/wine-prefix $(WINDOWS_DIR)
+	@cd $(WINDOWS_DIR) && status=0; ctest --output-on-failure -j $(JOBS) || status=$$?; \
+		bash ../scripts/wine-prefix . stop; exit $$status
 
 # Every build folder: the plain one and those of the checks (-asan, -fuzz, ...).
 clean:

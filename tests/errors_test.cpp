@@ -69,6 +69,42 @@ WideString utf16(const std::string& utf8)
     return out;
 }
 
+// The system's text of a positive code in a language: on POSIX the layer's
+// copies of the English Windows texts, given here; on Windows the system's own,
+// as FormatMessage gives it (Wine's words differ from Windows', and its texts
+// come in every language).
+std::string system_text(uint32_t code, uint32_t langid, const char* posix_text)
+{
+#if defined(_WIN32)
+    char text[512] = {};
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, langid,
+                                   text, sizeof text, nullptr);
+    EXPECT_GT(n, 0u) << code;
+    static_cast<void>(posix_text);
+    return std::string(text, n);
+#else
+    static_cast<void>(code);
+    static_cast<void>(langid);
+    return posix_text;
+#endif
+}
+
+WideString system_text_wide(uint32_t code, uint32_t langid, const char* posix_text)
+{
+#if defined(_WIN32)
+    wchar_t text[512] = {};
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, langid,
+                                   text, 512, nullptr);
+    EXPECT_GT(n, 0u) << code;
+    static_cast<void>(posix_text);
+    return WideString(text, n);
+#else
+    static_cast<void>(code);
+    static_cast<void>(langid);
+    return WideString(posix_text, posix_text + std::strlen(posix_text));
+#endif
+}
+
 std::string format_a(int32_t code, uint32_t langid)
 {
     char buf[256];
@@ -243,20 +279,24 @@ TEST(ErrorFormat, SuccessComesFromTheCatalogue)
 TEST(ErrorFormat, PositiveCodesGiveTheSystemText)
 {
     KAVO_USE_LOCALE("zh_CN.UTF-8");  // langid 0 asks for the user's default language
-    EXPECT_EQ("Access is denied.\r\n", format_a(5, 0));
-    EXPECT_EQ(KW("The parameter is incorrect.\r\n"), format_w(87, 9));
+    EXPECT_EQ(system_text(5, 0x0400, "Access is denied.\r\n"), format_a(5, 0));
+    EXPECT_EQ(system_text_wide(87, 0x0409, "The parameter is incorrect.\r\n"), format_w(87, 9));
 }
 
 TEST(ErrorFormat, PositiveCodeFailuresGiveTheSystemCode)
 {
     char buf[64];
     std::memset(buf, '#', sizeof buf);
+    const std::string denied = system_text(5, 0x0409, "Access is denied.\r\n");
+    const uint32_t length = static_cast<uint32_t>(denied.size());
     EXPECT_EQ(317, MolFormatErrorA(9999, 9, buf, 0, sizeof buf));   // no such message
+#if !defined(_WIN32)  // Windows has the texts of the languages it has installed
     EXPECT_EQ(15100, MolFormatErrorA(5, 4, buf, 0, sizeof buf));    // none in Chinese (0x0404)
-    EXPECT_EQ(122, MolFormatErrorA(5, 9, buf, 0, 19));              // 19 characters, no room for the NUL
-    EXPECT_EQ(std::string(19, '\0'), std::string(buf, 19));
-    EXPECT_EQ(KAVO_OK, MolFormatErrorA(5, 9, buf, 0, 20));
-    EXPECT_STREQ("Access is denied.\r\n", buf);
+#endif
+    EXPECT_EQ(122, MolFormatErrorA(5, 9, buf, 0, length));          // 19 characters, no room for the NUL
+    EXPECT_EQ(std::string(length, '\0'), std::string(buf, length));
+    EXPECT_EQ(KAVO_OK, MolFormatErrorA(5, 9, buf, 0, length + 1));
+    EXPECT_EQ(denied, buf);
     kavo_wchar wide[8];
     EXPECT_EQ(122, MolFormatErrorW(5, 9, wide, 0, sizeof wide));
 }
@@ -313,8 +353,8 @@ TEST(ErrorFormatWide, OddByteOffsetIsWrittenBytewise)
     kavo_wchar* buf = reinterpret_cast<kavo_wchar*>(bytes);  // only ever reached byte-wise past an odd offset
     EXPECT_EQ(KAVO_OK, MolFormatErrorW(5, 9, buf, 1, 61));  // 30 characters at byte 1
     EXPECT_EQ('#', bytes[0]);
-    const char* text = "Access is denied.\r\n";
-    for (size_t i = 0; i < std::strlen(text); ++i) {
+    const std::string text = system_text(5, 0x0409, "Access is denied.\r\n");
+    for (size_t i = 0; i < text.size(); ++i) {
         EXPECT_EQ(text[i], bytes[1 + 2 * i]);
         EXPECT_EQ(0, bytes[2 + 2 * i]);
     }

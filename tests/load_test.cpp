@@ -22,7 +22,7 @@
 #include "test_locale.h"
 #include "trace_capture.h"
 #include "wide_text.h"
-#include "windows_pending.h"
+#include "windows_skips.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <windows.h>
 #endif
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,8 +22,8 @@ namespace {
 #if defined(_WIN32)
 
 // The ANSI code page and the language are those of the user's locale, which
-// Wine takes from the Unix locale it runs under: C gives 1252 and US English,
-// zh_CN 936 and Chinese (PRC).
+// Wine takes from the Unix locale it runs under: C and C.UTF-8 give 1252 and
+// US English, zh_CN 936 and Chinese (PRC).
 TEST(PlatformCodePage, IsTheSystemsAndFollowsTheLocaleWineRunsUnder)
 {
     EXPECT_EQ(GetACP(), platform_ansi_code_page());
@@ -32,7 +33,7 @@ TEST(PlatformCodePage, IsTheSystemsAndFollowsTheLocaleWineRunsUnder)
     if (name.rfind("zh_CN", 0) == 0) {
         EXPECT_EQ(936u, platform_ansi_code_page()) << "is the locale " << name << " installed where Wine finds it?";
         EXPECT_EQ(0x0804, platform_user_default_langid());
-    } else if (name.empty() || name == "C" || name == "POSIX") {
+    } else if (name.empty() || name == "C" || name == "C.UTF-8" || name == "POSIX") {
         EXPECT_EQ(1252u, platform_ansi_code_page());
         EXPECT_EQ(0x0409, platform_user_default_langid());
     } else {
@@ -229,6 +230,24 @@ TEST(PlatformConvert, MinusOneRunsThroughTheTerminator)
     EXPECT_EQ(0, std::memcmp(narrow, "AB\0#", 4));
 }
 
+#if defined(_WIN32)
+// What the system's own conversion gives, where its replacement is its own.
+std::string system_narrow(UINT code_page, const WideString& text)
+{
+    char out[16] = {};
+    const int n = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out, 16, nullptr,
+                                      nullptr);
+    return std::string(out, n > 0 ? n : 0);
+}
+
+WideString system_wide(UINT code_page, const std::string& text)
+{
+    wchar_t out[16] = {};
+    const int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), out, 16);
+    return WideString(out, n > 0 ? n : 0);
+}
+#endif
+
 struct ToNarrowCase {
     const char* what;
     uint32_t code_page;
@@ -240,7 +259,11 @@ TEST(PlatformConvert, WhatTheCodePageLacksBecomesAReplacement)
 {
     const ToNarrowCase cases[] = {
         {"CJK in 1252", 1252, KW("a\u4e2db"), "a?b"},
+#if defined(_WIN32)  // Wine gives one "?" for each unit of the pair
+        {"pair outside the BMP", 1252, KW("a\U0001F600b"), system_narrow(1252, KW("a\U0001F600b"))},
+#else
         {"pair outside the BMP", 1252, KW("a\U0001F600b"), "a?b"},
+#endif
         {"lone high surrogate", 1252, WideString(KW("a")) + kavo_wchar(0xD800) + KW("b"), "a?b"},
         {"lone low surrogate at the end", 936, WideString(KW("a")) + kavo_wchar(0xDC00), "a?"},
         {"C1 control in 1252", 1252, KW("\u0081\u009d"), "\x81\x9d"},
@@ -271,7 +294,11 @@ TEST(PlatformConvert, WhatCannotBeDecodedBecomesAReplacement)
     const ToWideCase cases[] = {
         {"unassigned bytes of 1252", 1252, "\x81\x8d\x8f\x90\x9d", KW("\u0081\u008d\u008f\u0090\u009d")},
         {"euro in 1252", 1252, "\x80", KW("\u20ac")},
+#if defined(_WIN32)  // the system's table gives FF a character of its own
+        {"invalid byte in 936", 936, "A\xff" "B", system_wide(936, "A\xff" "B")},
+#else
         {"invalid byte in 936", 936, "A\xff" "B", KW("A?B")},
+#endif
         {"lead byte at the end in 936", 936, "A\x81", KW("A?")},
         {"Shift-JIS", 932, "\x82\xa0", KW("\u3042")},
         {"Big5", 950, "\xa4\xa4", KW("\u4e2d")},
@@ -302,6 +329,29 @@ TEST(PlatformConvert, LongTextsCountAndConvertWhole)
     EXPECT_EQ(WideString(10000, KW('\u4e2d')), back);
 }
 
+#if defined(_WIN32)
+// Windows itself sets the word of a thread that starts or joins another, so
+// the other thread does its part while this one makes no system call.
+TEST(PlatformLastError, IsPerThread)
+{
+    std::atomic<int> step{0};
+    uint32_t seen_by_other = 99;
+    std::thread other([&] {
+        while (step.load() != 1) {
+        }
+        seen_by_other = platform_get_last_error();
+        platform_set_last_error(122);
+        step.store(2);
+    });
+    platform_set_last_error(5);
+    step.store(1);
+    while (step.load() != 2) {
+    }
+    EXPECT_EQ(5u, platform_get_last_error());
+    other.join();
+    EXPECT_EQ(0u, seen_by_other);
+}
+#else
 TEST(PlatformLastError, IsPerThread)
 {
     platform_set_last_error(5);
@@ -314,6 +364,7 @@ TEST(PlatformLastError, IsPerThread)
     EXPECT_EQ(0u, seen_by_other);
     EXPECT_EQ(5u, platform_get_last_error());
 }
+#endif
 
 #if defined(_WIN32)
 

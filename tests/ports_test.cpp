@@ -29,7 +29,7 @@
 #include "kavo_printer.h"
 #include "printer_double/printer_double.h"
 #include "temp_dir.h"
-#include "windows_pending.h"
+#include "windows_skips.h"
 
 #include "ports/port.h"
 #include "ports/settings.h"
@@ -818,11 +818,7 @@ TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
 // ---- Serial --------------------------------------------------------------------------------------
 
 #if defined(_WIN32)
-TEST(SerialPortTest, LinesOfThePosixBuild)
-{
-    GTEST_SKIP() << "the serial tests stand a pseudo-terminal in for the line; Windows has none, and no COM port "
-                    "is attached here";
-}
+TEST(SerialPortTest, LinesOfThePosixBuild) { KAVO_NEEDS_PSEUDO_TERMINAL(); }
 #else
 
 TEST(SerialPortTest, LineSettingsReachTheLine)

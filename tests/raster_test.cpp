@@ -18,6 +18,7 @@
 #include "printer/text.h"
 #include "wide_text.h"
 #include "test_locale.h"
+#include "windows_skips.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ using Loader = int32_t (*)(const kavo_wchar*, uint32_t, uint32_t, uint8_t**);
 
 TEST(Loaders, FilesThatCannotBeDecodedGiveThePlatformCodeAndWriteNothing)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     TempFiles files;
     const WideString text = wide(files.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}));
     const WideString missing = wide(files.path("missing.png"));
@@ -336,6 +338,7 @@ TEST_F(ImageData, ChecksTheHandleFirstThenItsArguments)
 
 TEST_F(ImageData, FilesThatCannotBeDecodedGiveTheirCodeWithNoBlock)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     const std::string text = files_.write("notes.txt", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     const std::string missing = files_.path("missing.bmp");
     const std::string long_path = "/tmp/" + std::string(255, 'a');  // 260 characters: no room for the terminator
@@ -359,6 +362,73 @@ TEST_F(ImageData, FilesThatCannotBeDecodedGiveTheirCodeWithNoBlock)
     }
 }
 
+#if defined(_WIN32)
+// Narrow paths are in the ANSI code page, as the A functions of Windows take
+// them, converted strictly: bytes that are no character of it, and
+// characters that it lacks, fail with 1113 instead of becoming "?" or a best
+// fit, which would name another file.
+TEST(ImagePath, NarrowPathsFollowTheAnsiCodePageStrictly)
+{
+    kavo_wchar out[8];
+    uint32_t length = 0;
+    char narrow[8] = {};
+    EXPECT_EQ(87, text_path_to_wide(out, 8, "a", 0, &length));
+    if (platform_ansi_code_page() == 1252) {
+        std::memset(out, 0, sizeof out);
+        ASSERT_EQ(KAVO_OK, text_path_to_wide(out, 8, "caf\xe9.x", 6, &length));
+        EXPECT_EQ(6u, length);
+        EXPECT_EQ(WideString(KW("caf\u00e9.x")), WideString(out, 6));
+        EXPECT_EQ(KAVO_OK, text_path_to_wide(out, 6, "caf\xe9.x", 6, &length));
+        std::memset(out, 0x55, sizeof out);
+        length = 99;
+        EXPECT_EQ(KAVO_E_BUFFER, text_path_to_wide(out, 5, "caf\xe9.x", 6, &length));
+        EXPECT_EQ(99u, length);
+        EXPECT_EQ(0x5555, out[0]);
+        EXPECT_EQ(1, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u00e9"), 1, narrow, sizeof narrow));
+        EXPECT_STREQ("\xe9", narrow);
+        EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u0100"), 1, narrow, sizeof narrow));
+        EXPECT_EQ(1113u, platform_get_last_error());  // flags 0 would give its best fit, "A"
+    } else if (platform_ansi_code_page() == 936) {
+        ASSERT_EQ(KAVO_OK, text_path_to_wide(out, 8, "\xd6\xd0.x", 4, &length));
+        EXPECT_EQ(WideString(KW("\u4e2d.x")), WideString(out, 3));
+        EXPECT_EQ(1113, text_path_to_wide(out, 8, "a\x81", 2, &length));  // a lead byte without its trail
+        EXPECT_EQ(2, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u4e2d"), 1, narrow, sizeof narrow));
+        EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u0e01"), 1, narrow, sizeof narrow));
+        EXPECT_EQ(1113u, platform_get_last_error());
+    } else {
+        GTEST_SKIP() << "no cases for the code page " << platform_ansi_code_page();
+    }
+    EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\xD800"), 1, narrow, sizeof narrow));
+    EXPECT_EQ(1113u, platform_get_last_error());
+}
+
+// UTF-16 names go to the system unchanged.
+TEST(ImagePath, WidePathsGoToTheSystemUnchanged)
+{
+    TempFiles files;
+    const WideString path = wide(files.path("")) + KW("caf\u00e9.bin");
+    std::FILE* made = _wfopen(path.c_str(), L"wb");
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(3u, std::fwrite("\1\2\3", 1, 3, made));
+    std::fclose(made);
+    std::FILE* file = nullptr;
+    ASSERT_EQ(0u, platform_file_open_read(path.c_str(), &file));
+    uint8_t bytes[4] = {};
+    EXPECT_EQ(3u, std::fread(bytes, 1, sizeof bytes, file));
+    std::fclose(file);
+    EXPECT_EQ(0, _wremove(path.c_str()));
+
+    file = nullptr;
+    EXPECT_EQ(2u, platform_file_open_read(wide(files.path("none")).c_str(), &file));
+    EXPECT_EQ(2u, platform_get_last_error());
+    EXPECT_EQ(3u, platform_file_open_read(wide(files.path("none/x")).c_str(), &file));
+    EXPECT_EQ(5u, platform_file_open_read(wide(files.path("")).c_str(), &file));  // a folder
+    EXPECT_EQ(2u, platform_file_open_read(KW(""), &file));
+    EXPECT_EQ(87u, platform_file_open_read(nullptr, &file));
+    EXPECT_EQ(87u, platform_file_open_read(path.c_str(), nullptr));
+    EXPECT_EQ(nullptr, file);
+}
+#else
 TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -431,5 +501,6 @@ TEST(ImagePath, WidePathsOpenAsStrictUtf8)
     EXPECT_EQ(87u, platform_file_open_read(path.c_str(), nullptr));
     EXPECT_EQ(nullptr, file);
 }
+#endif
 
 }  // namespace

@@ -31,7 +31,7 @@
 
 #define KAVO_USE_LOCALE_OR_CONTINUE(name)                                         \
     if (const std::string locale_mismatch = test_locale_use(name); !locale_mismatch.empty()) { \
-        std::printf("[  SKIPPED ] the part in %s: %s\n", name, locale_mismatch.c_str());       \
+        std::printf("note: the part in %s is passed over: %s\n", name, locale_mismatch.c_str());       \
         continue;                                                                  \
     }
 
