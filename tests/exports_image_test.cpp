@@ -12,6 +12,9 @@
 #include "image_fixture.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
+#include "wide_text.h"
+#include "test_locale.h"
+#include "windows_skips.h"
 
 namespace {
 
@@ -35,7 +38,7 @@ const char kLogoBitImage[] = "C0 40 C0 40 C0 40 C0 40 C0 40 00 00 00 00 00 00"; 
 struct Files {
     Files()
     {
-        setenv("LC_ALL", "C.UTF-8", 1);
+        test_locale_use("C.UTF-8");  // file names in UTF-8
         logo_path = files.write("logo.bmp", bmp_file(10, 3, 1, logo));
         text_path = files.write("notes.txt", {'n', 'o', 't', 'e', 's'});
         wide_image_path = files.write("577x1.bmp", bmp_file(577, 1, 1, [](uint32_t, uint32_t) { return false; }));
@@ -48,7 +51,7 @@ struct Files {
     }
     TempFiles files;
     std::string logo_path, text_path, wide_image_path, tall_path, long_path, longest_path;
-    std::u16string logo_wide;
+    WideString logo_wide;
     const kavo_wchar* two_wide[2];
     const char* two_ansi[2];
 };
@@ -151,6 +154,7 @@ std::vector<Row> image_rows()
 
 TEST(ImageExports, KeepTheExportContract)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     for (const Row& r : image_rows()) export_contract::expect_contract(r);
 }
 
@@ -160,10 +164,11 @@ TEST(ImageExports, SendTheirCommandsThroughTheTestPrinter) { export_contract::ex
 // operation and the result line; nothing sent.
 TEST(ImageExports, FailingOperationsWriteTheirFailureLine)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     const Files& f = the_files();
-    const std::u16string missing = wide(f.files.path("missing.bmp"));
-    const std::u16string wide_image = wide(f.wide_image_path);
-    const std::u16string tall = wide(f.tall_path);
+    const WideString missing = wide(f.files.path("missing.bmp"));
+    const WideString wide_image = wide(f.wide_image_path);
+    const WideString tall = wide(f.tall_path);
     auto refused = [](Row r, const std::string& failure, int32_t result, const char* model = "Jaxo-1") {
         r.body += failure;
         r.result = result;
@@ -227,6 +232,7 @@ void expect_traced(const std::string& label, const Call& call, const std::string
 
 TEST(ImageExports, AnsiPathsThatDoNotConvertEndTheCallWithTheirOwnLine)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     const Files& f = the_files();
     const std::string& p = f.long_path;  // 260 characters: KAVO_E_BUFFER
     const char* l = p.c_str();
@@ -301,6 +307,7 @@ TEST(ImageExports, TheAnsiListConvertsEachPathUpTo255AndPassesTheCountOn)
 // it was and no block is kept; with none failing the command goes out.
 TEST(ImageExports, EveryAllocationOfTheListExportFailsCleanly)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     const Files& f = the_files();
     const std::string lines = path_line("Define NV Image Compatible", f.logo_path) +
                               path_line("Define NV Image Compatible", f.logo_path) + "+DefineNVImageCompatible.\r\n";

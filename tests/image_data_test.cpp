@@ -12,6 +12,9 @@
 #include "imaging/raster.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
+#include "wide_text.h"
+#include "test_locale.h"
+#include "windows_skips.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ class ImageData : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        setenv("LC_ALL", "C.UTF-8", 1);
+        KAVO_USE_LOCALE("C.UTF-8");
         ASSERT_EQ(MolPrinterCreatorA(&handle_, "Jaxo-1"), KAVO_OK);
     }
     void TearDown() override { MolPrinterDestroy(handle_); }
@@ -90,6 +93,7 @@ class ImageData : public ::testing::Test {
 // raster alone. One bit a pixel and 24 alike.
 TEST_F(ImageData, InvertsOnlyForExactlyOne)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     for (int bits : {1, 24}) {
         SCOPED_TRACE(bits);
         const std::string path = files_.write("black-" + std::to_string(bits) + ".bmp",
@@ -111,6 +115,7 @@ TEST_F(ImageData, InvertsOnlyForExactlyOne)
 // stay. Two colours that would dither are copied as the bits say.
 TEST_F(ImageData, OneBitSourcesAreCopiedAsTheirPaletteSays)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     auto light = [](uint32_t x, uint32_t y) { return !dark(x, y); };
     struct Case {
         const char* file;
@@ -136,6 +141,7 @@ TEST_F(ImageData, OneBitSourcesAreCopiedAsTheirPaletteSays)
 // ways.
 TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     const char* const colour[] = {
         "bmp-4bit.bmp",         "bmp-4bit-topdown.bmp", "bmp-4bit-core.bmp",     "bmp-8bit.bmp",
         "bmp-8bit-topdown.bmp", "bmp-8bit-v5.bmp",      "bmp-rle4.bmp",          "bmp-rle8.bmp",
@@ -154,7 +160,7 @@ TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
     auto columns = [](const std::string& file) {
         Bytes out(2 * kWidth, 0xA5);
         uint8_t* data = out.data();
-        const std::u16string path = wide(kFixtures + file);
+        const WideString path = wide(kFixtures + file);
         EXPECT_EQ(image_load_columns(path.c_str(), kWidth, kHeight, &data), KAVO_OK) << file;
         return out;
     };
@@ -179,6 +185,7 @@ TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
 // is freed nothing is kept.
 TEST_F(ImageData, EveryAllocationFailureIsCleanlyRefused)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     const std::string path = kFixtures + "png-rgb.png";
     const Bytes whole = raster(path, 0, kWidth, kHeight);
     unsigned made = 0;

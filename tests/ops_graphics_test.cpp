@@ -17,6 +17,8 @@
 #include "platform/alloc.h"
 #include "printer/catalogue.h"
 #include "printer/ops.h"
+#include "wide_text.h"
+#include "windows_skips.h"
 
 namespace {
 
@@ -71,12 +73,12 @@ const Bytes kLogoColumns = hex("C0 40 C0 40 C0 40 C0 40 C0 40");
 class Pictures {
   public:
     // A one-bit bitmap file of the picture; its UTF-16 path.
-    std::u16string file(const std::string& name, uint32_t width, uint32_t height, const BlackAt& black = all_white)
+    WideString file(const std::string& name, uint32_t width, uint32_t height, const BlackAt& black = all_white)
     {
         return wide(files_.write(name, bmp_file(width, height, 1, black)));
     }
-    std::u16string text_file() { return wide(files_.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'})); }
-    std::u16string missing() const { return wide(files_.path("missing.bmp")); }
+    WideString text_file() { return wide(files_.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'})); }
+    WideString missing() const { return wide(files_.path("missing.bmp")); }
 
   private:
     TempFiles files_;
@@ -175,8 +177,9 @@ TEST(GraphicsSingleCommands, EncodersTestTheirParameters)
 
 TEST(GraphicsFileOperations, CarryThePicturesRaster)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string path = pictures.file("logo.bmp", 10, 3, logo);
+    const WideString path = pictures.file("logo.bmp", 10, 3, logo);
     const Bytes bit_image_columns = join({kLogoColumns, Bytes(6, 0)});  // 16 columns, the last 6 white
     struct Case {
         const char* name;
@@ -207,9 +210,10 @@ TEST(GraphicsFileOperations, CarryThePicturesRaster)
 // 128) to 7552, and the command is 7216 bytes.
 TEST(GraphicsFileOperations, AFullWidthNVGraphicGrowsTheJobBufferOnceByItsNeed)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     auto black = [](uint32_t x, uint32_t y) { return (x + 3 * y) % 7 == 0; };
-    const std::u16string path = pictures.file("wide.bmp", 576, 100, black);
+    const WideString path = pictures.file("wide.bmp", 576, 100, black);
     Bytes raster(7200, 0);
     for (uint32_t y = 0; y < 100; ++y) {
         for (uint32_t x = 0; x < 576; ++x) {
@@ -226,6 +230,7 @@ TEST(GraphicsFileOperations, AFullWidthNVGraphicGrowsTheJobBufferOnceByItsNeed)
 
 TEST(GraphicsFileOperations, SizeLimitsPerModelAtTheirEdges)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     constexpr int32_t OK = KAVO_OK, SIZE = KAVO_E_IMAGE_SIZE, PARAM = KAVO_E_PARAM;
     struct Case {
@@ -257,7 +262,7 @@ TEST(GraphicsFileOperations, SizeLimitsPerModelAtTheirEdges)
     // clang-format on
     for (const Case& c : cases) {
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-        const std::u16string path = pictures.file(size + ".bmp", c.width, c.height);
+        const WideString path = pictures.file(size + ".bmp", c.width, c.height);
         for (size_t i = 0; i < std::size(kFileOperations); ++i) {
             SCOPED_TRACE(std::string(c.model) + " " + size + " " + kFileOperations[i].name);
             Helper h(c.model_id);
@@ -273,8 +278,8 @@ TEST(GraphicsFileOperations, SizeLimitsPerModelAtTheirEdges)
     // limit (GS v 0 then refuses them), 65536 do not; a define takes 65536
     // past the limits to its command's own range.
     Helper h(0x1001);
-    const std::u16string high = pictures.file("1x65535.bmp", 1, 65535);
-    const std::u16string higher = pictures.file("1x65536.bmp", 1, 65536);
+    const WideString high = pictures.file("1x65535.bmp", 1, 65535);
+    const WideString higher = pictures.file("1x65536.bmp", 1, 65536);
     EXPECT_EQ(phelper_print_raster_image(h.p, high.c_str(), 0), KAVO_E_PARAM);
     EXPECT_EQ(phelper_print_raster_image(h.p, higher.c_str(), 0), KAVO_E_IMAGE_SIZE);
     EXPECT_EQ(phelper_define_nv_graphics(h.p, higher.c_str(), 0x41, 0x42), KAVO_E_PARAM);
@@ -283,9 +288,10 @@ TEST(GraphicsFileOperations, SizeLimitsPerModelAtTheirEdges)
 
 TEST(GraphicsFileOperations, RasterPrintCompressesOnTheModelsThatAskForIt)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string white = pictures.file("white.bmp", 384, 2);
-    const std::u16string small = pictures.file("logo.bmp", 10, 3, logo);
+    const WideString white = pictures.file("white.bmp", 384, 2);
+    const WideString small = pictures.file("logo.bmp", 10, 3, logo);
     // Model 0x1101: the header's m is 32 whatever the caller gave, and each
     // row of 48 zero bytes is the one packet D1 00.
     for (int32_t m : {0, 3, 256}) {
@@ -309,8 +315,9 @@ TEST(GraphicsFileOperations, RasterPrintCompressesOnTheModelsThatAskForIt)
 
 TEST(GraphicsFileOperations, CompressedRowsWithoutRoomTakeTheHeaderBackOut)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string white = pictures.file("white.bmp", 384, 2);
+    const WideString white = pictures.file("white.bmp", 384, 2);
     // A caller's buffer: after the 8 header bytes, 112 are free, fewer than
     // the need of 96 + 32.
     Bytes buffer(120, 0xEE);
@@ -332,13 +339,14 @@ TEST(GraphicsFileOperations, CompressedRowsWithoutRoomTakeTheHeaderBackOut)
 
 TEST(GraphicsFileOperations, BitImagesTakeOneOrThreeBytesAColumn)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     auto left_column = [](uint32_t x, uint32_t) { return x == 0; };
-    const std::u16string eight = pictures.file("2x8.bmp", 2, 8, left_column);
-    const std::u16string nine = pictures.file("2x9.bmp", 2, 9, left_column);
-    const std::u16string seventeen = pictures.file("2x17.bmp", 2, 17, left_column);
+    const WideString eight = pictures.file("2x8.bmp", 2, 8, left_column);
+    const WideString nine = pictures.file("2x9.bmp", 2, 9, left_column);
+    const WideString seventeen = pictures.file("2x17.bmp", 2, 17, left_column);
     struct Case {
-        const std::u16string* path;
+        const WideString* path;
         uint8_t m;
         int32_t result;
         const char* bytes;
@@ -363,9 +371,10 @@ TEST(GraphicsFileOperations, BitImagesTakeOneOrThreeBytesAColumn)
 // of 56 bytes.
 TEST(NVBitImages, TwoImagesMakeOneBlockInTheOrderOfTheirPaths)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string first = pictures.file("10x10.bmp", 10, 10, all_black);
-    const std::u16string second = pictures.file("16x3.bmp", 16, 3, [](uint32_t, uint32_t y) { return y == 1; });
+    const WideString first = pictures.file("10x10.bmp", 10, 10, all_black);
+    const WideString second = pictures.file("16x3.bmp", 16, 3, [](uint32_t, uint32_t y) { return y == 1; });
     const kavo_wchar* paths[] = {first.c_str(), second.c_str()};
     Bytes black_columns;
     for (int x = 0; x < 10; ++x) black_columns.insert(black_columns.end(), {0xFF, 0xC0});
@@ -379,8 +388,9 @@ TEST(NVBitImages, TwoImagesMakeOneBlockInTheOrderOfTheirPaths)
 // bits, 7, and then refuses the data length.
 TEST(NVBitImages, AnImage2100DotsHighIs263BytesDown)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string path = pictures.file("8x2100.bmp", 8, 2100);
+    const WideString path = pictures.file("8x2100.bmp", 8, 2100);
     const kavo_wchar* paths[] = {path.c_str()};
     Helper h(0x1001);
     ASSERT_EQ(phelper_define_nv_bit_images(h.p, paths, 1), KAVO_OK);
@@ -392,9 +402,10 @@ TEST(NVBitImages, AnImage2100DotsHighIs263BytesDown)
 
 TEST(NVBitImages, CountsOutsideOneToTenAndNullPathsAreRefusedBeforeAnyFileIsRead)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string good = pictures.file("8x8.bmp", 8, 8);
-    const std::u16string missing = pictures.missing();
+    const WideString good = pictures.file("8x8.bmp", 8, 8);
+    const WideString missing = pictures.missing();
     std::vector<const kavo_wchar*> goods(11, good.c_str());
     std::vector<const kavo_wchar*> missings(11, missing.c_str());
     Helper h(0x1001);
@@ -415,14 +426,15 @@ TEST(NVBitImages, CountsOutsideOneToTenAndNullPathsAreRefusedBeforeAnyFileIsRead
 
 TEST(NVBitImages, TheFirstFileThatFailsEndsTheCallBeforeAnyRasterIsBuilt)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string good = pictures.file("8x8.bmp", 8, 8);
-    const std::u16string wide_image = pictures.file("577x1.bmp", 577, 1);
+    const WideString good = pictures.file("8x8.bmp", 8, 8);
+    const WideString wide_image = pictures.file("577x1.bmp", 577, 1);
     // 524289 rows are 65537 bytes down, past yL yH.
-    const std::u16string tall = pictures.file("8x524289.bmp", 8, 524289);
-    const std::u16string text = pictures.text_file();
+    const WideString tall = pictures.file("8x524289.bmp", 8, 524289);
+    const WideString text = pictures.text_file();
     struct Case {
-        const std::u16string* second;
+        const WideString* second;
         int32_t result;
     } const cases[] = {{&text, 13}, {&wide_image, KAVO_E_IMAGE_SIZE}, {&tall, KAVO_E_IMAGE_SIZE}};
     for (const Case& c : cases) {
@@ -442,11 +454,12 @@ TEST(NVBitImages, TheFirstFileThatFailsEndsTheCallBeforeAnyRasterIsBuilt)
 
 TEST(GraphicsFileOperations, FailuresLeaveTheJobBufferAsItWasAndKeepNoBlock)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string path = pictures.file("logo.bmp", 10, 3, logo);
-    const std::u16string text = pictures.text_file();
-    const std::u16string missing = pictures.missing();
-    const std::u16string unpaired = u"/tmp/\xD800.bmp";
+    const WideString path = pictures.file("logo.bmp", 10, 3, logo);
+    const WideString text = pictures.text_file();
+    const WideString missing = pictures.missing();
+    const WideString unpaired = KW("/tmp/\xD800.bmp");
     struct Case {
         const char* what;
         uint32_t model_id;
@@ -491,9 +504,10 @@ TEST(GraphicsFileOperations, FailuresLeaveTheJobBufferAsItWasAndKeepNoBlock)
 // buffer as it was, no block kept; with none failing, the command.
 TEST(GraphicsFileOperations, EveryAllocationFailureIsCleanlyRefused)
 {
+    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
-    const std::u16string white = pictures.file("white.bmp", 384, 2);
-    const std::u16string logo_path = pictures.file("logo.bmp", 10, 3, logo);
+    const WideString white = pictures.file("white.bmp", 384, 2);
+    const WideString logo_path = pictures.file("logo.bmp", 10, 3, logo);
     const kavo_wchar* paths[] = {white.c_str(), logo_path.c_str()};
     struct Case {
         const char* name;
