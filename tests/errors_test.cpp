@@ -2,8 +2,6 @@
 // positive codes, the region rules of the format functions and the module's
 // last-error word.
 #include "printer/errors.h"
-#include "wide_text.h"
-#include "test_locale.h"
 
 #include <gtest/gtest.h>
 #if defined(_WIN32)
@@ -17,6 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "test_locale.h"
+#include "wide_text.h"
+
 namespace {
 
 // Converts UTF-8 text of this file to "GBK" or "UTF-16LE" with the system's
@@ -29,7 +30,9 @@ std::string system_convert(const char* to, const std::string& utf8)
     std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, &wide[0], static_cast<int>(wide.size())),
               static_cast<int>(wide.size()));
-    if (std::strcmp(to, "UTF-16LE") == 0) return std::string(reinterpret_cast<const char*>(wide.data()), 2 * wide.size());
+    if (std::strcmp(to, "UTF-16LE") == 0) {
+        return std::string(reinterpret_cast<const char*>(wide.data()), 2 * wide.size());
+    }
     EXPECT_STREQ(to, "GBK");
     const int units = static_cast<int>(wide.size());
     std::string out(static_cast<size_t>(WideCharToMultiByte(936, 0, wide.data(), units, nullptr, 0, nullptr, nullptr)),

@@ -15,8 +15,8 @@
 #include "platform/alloc.h"
 #include "platform/platform.h"
 #include "query_pause.h"
-#include "wide_text.h"
 #include "test_locale.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -202,7 +202,8 @@ TEST(SymbolExportsInCodePages, ConversionFailuresGiveTheExportsErrorLines)
         {[](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, KW(""), 2, 80, 1, 2); },
          [](PrinterHandle* h) { return MolPrintBarCodeW(h, 73, KW("{B012"), 2, 80, 1, 2); }, "PrintBarCode"},
         {[](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW(""), 49, 6, 0, 1); },
-         [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW("abc"), 49, 6, 0, 1); }, "PrintSymbol"},
+         [](PrinterHandle* h) { return kavo_printer_print_symbol_wchar(h, 103, KW("abc"), 49, 6, 0, 1); },
+         "PrintSymbol"},
         {[](PrinterHandle* h) { return MolPrintSymbolW(h, 103, KW(""), 49, 6, 0, 1); },
          [](PrinterHandle* h) { return MolPrintSymbolW(h, 103, KW("abc"), 49, 6, 0, 1); }, "PrintSymbol"},
     };

@@ -9,8 +9,8 @@
 
 #include "export_contract.h"
 #include "kavo_printer.h"
-#include "wide_text.h"
 #include "test_locale.h"
+#include "wide_text.h"
 
 namespace {
 

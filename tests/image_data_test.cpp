@@ -12,8 +12,8 @@
 #include "imaging/raster.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
-#include "wide_text.h"
 #include "test_locale.h"
+#include "wide_text.h"
 #include "windows_skips.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "platform/image.h"
 #include "platform/platform.h"
 #include "platform/posix/decoders.h"
-#include "wide_text.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ uint32_t over_white(uint32_t colour, uint32_t alpha)
 // ---- Files ------------------------------------------------------------------------------
 const std::string kFixtures = std::string(KAVO_SOURCE_DIR) + "/tests/fixtures/images/";
 
-WideString utf16(const std::string& text) { return WideString(text.begin(), text.end()); }
+std::u16string utf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 // Decodes a fixture through platform_image_load; null (with a failure) when
 // it does not decode.
@@ -476,24 +475,24 @@ TEST(ImageDecode, MalformedTruncatedAndOversizedFilesGive13)
 // ---- Paths ---------------------------------------------------------------------------------
 TEST(ImageDecode, PathsThatDoNotNameAnImageFile)
 {
-    const WideString missing = utf16(kFixtures + "no-such-file.png");
+    const std::u16string missing = utf16(kFixtures + "no-such-file.png");
     // Linux's open reports a missing folder as a missing file.
-    const WideString missing_folder = utf16(kFixtures + "no-such-folder/a.png");
-    const WideString through_a_file = utf16(kFixtures + "png-rgb.png/a.png");
-    const WideString folder = utf16(kFixtures);
-    const WideString high_alone = utf16(kFixtures) + KW('\xD800') + KW("x.png");
-    const WideString low_alone = utf16(kFixtures) + KW('\xDC00') + KW("x.png");
-    const WideString high_at_end = utf16(kFixtures) + KW('\xD83D');
+    const std::u16string missing_folder = utf16(kFixtures + "no-such-folder/a.png");
+    const std::u16string through_a_file = utf16(kFixtures + "png-rgb.png/a.png");
+    const std::u16string folder = utf16(kFixtures);
+    const std::u16string high_alone = utf16(kFixtures) + u'\xD800' + u"x.png";
+    const std::u16string low_alone = utf16(kFixtures) + u'\xDC00' + u"x.png";
+    const std::u16string high_at_end = utf16(kFixtures) + u'\xD83D';
     const struct {
         const char* what;
-        const kavo_wchar* path;
+        const char16_t* path;
         uint32_t code;
     } cases[] = {
         {"missing file", missing.c_str(), PLATFORM_ERROR_FILE_NOT_FOUND},
         {"missing folder", missing_folder.c_str(), PLATFORM_ERROR_FILE_NOT_FOUND},
         {"a file as a folder", through_a_file.c_str(), PLATFORM_ERROR_PATH_NOT_FOUND},
         {"a folder", folder.c_str(), PLATFORM_ERROR_ACCESS_DENIED},
-        {"empty", KW(""), PLATFORM_ERROR_FILE_NOT_FOUND},
+        {"empty", u"", PLATFORM_ERROR_FILE_NOT_FOUND},
         {"high surrogate alone", high_alone.c_str(), PLATFORM_ERROR_NO_UNICODE_TRANSLATION},
         {"low surrogate alone", low_alone.c_str(), PLATFORM_ERROR_NO_UNICODE_TRANSLATION},
         {"high surrogate at the end", high_at_end.c_str(), PLATFORM_ERROR_NO_UNICODE_TRANSLATION},
@@ -525,7 +524,7 @@ TEST(ImageDecode, SurrogatePairsNameTheirFile)
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     }
-    const WideString path = utf16(std::string(folder) + "/") + KW("\xD83D\xDE00.bmp");
+    const std::u16string path = utf16(std::string(folder) + "/") + u"\xD83D\xDE00.bmp";
     PlatformImage* image = nullptr;
     EXPECT_EQ(platform_image_load(path.c_str(), &image), 0u);
     if (image != nullptr) {
@@ -547,7 +546,7 @@ TEST(ImageDecode, EveryAllocationFailureGives8)
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        const WideString path = utf16(kFixtures + file);
+        const std::u16string path = utf16(kFixtures + file);
         unsigned n = 1;
         for (; n < 32; ++n) {
             alloc_fail_after(n);

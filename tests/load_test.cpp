@@ -74,8 +74,7 @@ void format_messages(const std::atomic<bool>& done, std::atomic<int>& wrong)
 {
     const char english[] = "There is not enough memory. Please add available memory.";
     const WideString chinese =
-        KW("\u8ba1\u7b97\u673a\u5185\u5b58\u4e0d\u8db3\u3002\u8bf7\u589e\u52a0\u53ef\u7528")
-        KW("\u5185\u5b58\uff01");
+        KW("\u8ba1\u7b97\u673a\u5185\u5b58\u4e0d\u8db3\u3002\u8bf7\u589e\u52a0\u53ef\u7528") KW("\u5185\u5b58\uff01");
     do {
         char narrow[256];
         kavo_wchar wide[256];

@@ -4,7 +4,6 @@
 // of how the POSIX layer derives them give way to tests that the layer gives
 // what the system does.
 #include "platform/platform.h"
-#include "wide_text.h"
 
 #include <gtest/gtest.h>
 #if defined(_WIN32)
@@ -16,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "wide_text.h"
 
 namespace {
 
@@ -235,8 +236,8 @@ TEST(PlatformConvert, MinusOneRunsThroughTheTerminator)
 std::string system_narrow(UINT code_page, const WideString& text)
 {
     char out[16] = {};
-    const int n = WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out, 16, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(code_page, 0, text.data(), static_cast<int>(text.size()), out, 16, nullptr, nullptr);
     return std::string(out, n > 0 ? n : 0);
 }
 

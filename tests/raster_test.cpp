@@ -16,8 +16,8 @@
 #include "platform/alloc.h"
 #include "platform/platform.h"
 #include "printer/text.h"
-#include "wide_text.h"
 #include "test_locale.h"
+#include "wide_text.h"
 #include "windows_skips.h"
 
 namespace {

@@ -23,16 +23,16 @@
 
 #include "platform/platform.h"
 
-#define KAVO_USE_LOCALE(name)                                   \
-    do {                                                        \
-        const std::string locale_mismatch = test_locale_use(name); \
+#define KAVO_USE_LOCALE(name)                                          \
+    do {                                                               \
+        const std::string locale_mismatch = test_locale_use(name);     \
         if (!locale_mismatch.empty()) GTEST_SKIP() << locale_mismatch; \
     } while (0)
 
-#define KAVO_USE_LOCALE_OR_CONTINUE(name)                                         \
-    if (const std::string locale_mismatch = test_locale_use(name); !locale_mismatch.empty()) { \
-        std::printf("note: the part in %s is passed over: %s\n", name, locale_mismatch.c_str());       \
-        continue;                                                                  \
+#define KAVO_USE_LOCALE_OR_CONTINUE(name)                                                        \
+    if (const std::string locale_mismatch = test_locale_use(name); !locale_mismatch.empty()) {   \
+        std::printf("note: the part in %s is passed over: %s\n", name, locale_mismatch.c_str()); \
+        continue;                                                                                \
     }
 
 // Puts the locale `name` in place; returns "" when the process now runs in
@@ -47,8 +47,12 @@ inline std::string test_locale_use(const char* name)
         uint16_t language;  // primary language
     };
     static const Locale kLocales[] = {
-        {"C", 1252, 0x09},           {"C.UTF-8", 1252, 0x09},       {"en_US.UTF-8", 1252, 0x09},
-        {"de_DE.UTF-8", 1252, 0x07}, {"zh_CN.UTF-8", 936, 0x04},    {"zh_CN.GB18030", 936, 0x04},
+        {"C", 1252, 0x09},
+        {"C.UTF-8", 1252, 0x09},
+        {"en_US.UTF-8", 1252, 0x09},
+        {"de_DE.UTF-8", 1252, 0x07},
+        {"zh_CN.UTF-8", 936, 0x04},
+        {"zh_CN.GB18030", 936, 0x04},
         {"xx_YY.ISO-8859-1", 1252, 0x09},
     };
     const uint32_t code_page = platform_ansi_code_page();

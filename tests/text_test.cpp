@@ -1,7 +1,5 @@
 // Text conversion between UTF-16 and the narrow code page, and the tokenizer.
 #include "printer/text.h"
-#include "wide_text.h"
-#include "test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "test_locale.h"
+#include "wide_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The system heap on Windows: the process heap, which serialises its callers,
 // so every thread may allocate. HeapReAlloc and HeapFree take no null block,
 // so null is dealt with here as realloc and free deal with it.
-#include <windows.h>
-
 #include "platform/heap.h"
+
+#include <windows.h>
 
 void* platform_heap_alloc(size_t size) { return HeapAlloc(GetProcessHeap(), 0, size); }
 

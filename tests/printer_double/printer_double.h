@@ -118,9 +118,9 @@ class PrinterDouble {
     bool stopping_ = false;
     bool is_pty_ = false;
     Descriptor listen_fd_ = -1;
-    Descriptor filler_fd_ = -1;      // the connection that fills the queue of an unanswered listener
-    Descriptor conn_fd_ = -1;        // the connection, or the pseudo-terminal's master side
-    Descriptor slave_hold_fd_ = -1;  // keeps the slave side open, so that the master never sees a hang-up
+    Descriptor filler_fd_ = -1;          // the connection that fills the queue of an unanswered listener
+    Descriptor conn_fd_ = -1;            // the connection, or the pseudo-terminal's master side
+    Descriptor slave_hold_fd_ = -1;      // keeps the slave side open, so that the master never sees a hang-up
     Descriptor wake_fds_[2] = {-1, -1};  // what wake() writes to [1] ends the worker's wait on [0]
 
     std::vector<Rule> rules_;
