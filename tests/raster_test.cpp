@@ -362,6 +362,24 @@ TEST_F(ImageData, FilesThatCannotBeDecodedGiveTheirCodeWithNoBlock)
     }
 }
 
+// "café.x" as a narrow path of `bytes` bytes: converted into room for 8, for
+// exactly its 6 characters, and refused without a change for one less.
+void expect_cafe_path_fits_exactly(const char* path, int32_t bytes)
+{
+    kavo_wchar out[8];
+    uint32_t length = 0;
+    std::memset(out, 0, sizeof out);
+    ASSERT_EQ(KAVO_OK, text_path_to_wide(out, 8, path, bytes, &length));
+    EXPECT_EQ(6u, length);
+    EXPECT_EQ(WideString(KW("caf\u00e9.x")), WideString(out, 6));
+    EXPECT_EQ(KAVO_OK, text_path_to_wide(out, 6, path, bytes, &length));
+    std::memset(out, 0x55, sizeof out);
+    length = 99;
+    EXPECT_EQ(KAVO_E_BUFFER, text_path_to_wide(out, 5, path, bytes, &length));
+    EXPECT_EQ(99u, length);
+    EXPECT_EQ(0x5555, out[0]);
+}
+
 #if defined(_WIN32)
 // Narrow paths are in the ANSI code page, as the A functions of Windows take
 // them, converted strictly: bytes that are no character of it, and
@@ -374,16 +392,7 @@ TEST(ImagePath, NarrowPathsFollowTheAnsiCodePageStrictly)
     char narrow[8] = {};
     EXPECT_EQ(87, text_path_to_wide(out, 8, "a", 0, &length));
     if (platform_ansi_code_page() == 1252) {
-        std::memset(out, 0, sizeof out);
-        ASSERT_EQ(KAVO_OK, text_path_to_wide(out, 8, "caf\xe9.x", 6, &length));
-        EXPECT_EQ(6u, length);
-        EXPECT_EQ(WideString(KW("caf\u00e9.x")), WideString(out, 6));
-        EXPECT_EQ(KAVO_OK, text_path_to_wide(out, 6, "caf\xe9.x", 6, &length));
-        std::memset(out, 0x55, sizeof out);
-        length = 99;
-        EXPECT_EQ(KAVO_E_BUFFER, text_path_to_wide(out, 5, "caf\xe9.x", 6, &length));
-        EXPECT_EQ(99u, length);
-        EXPECT_EQ(0x5555, out[0]);
+        expect_cafe_path_fits_exactly("caf\xe9.x", 6);
         EXPECT_EQ(1, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u00e9"), 1, narrow, sizeof narrow));
         EXPECT_STREQ("\xe9", narrow);
         EXPECT_EQ(0, platform_wide_to_code_page(PLATFORM_CP_PATH, KW("\u0100"), 1, narrow, sizeof narrow));
@@ -436,17 +445,7 @@ TEST(ImagePath, NarrowPathsFollowTheLocaleCharacterSetStrictly)
     uint32_t length = 0;
 
     KAVO_USE_LOCALE("C.UTF-8");
-    std::memset(out, 0, sizeof out);
-    ASSERT_EQ(KAVO_OK, text_path_to_wide(out, 8, "caf\xc3\xa9.x", 7, &length));
-    EXPECT_EQ(6u, length);
-    EXPECT_EQ(WideString(KW("caf\u00e9.x")), WideString(out, 6));
-    // Exactly the room needed, and one less.
-    EXPECT_EQ(KAVO_OK, text_path_to_wide(out, 6, "caf\xc3\xa9.x", 7, &length));
-    std::memset(out, 0x55, sizeof out);
-    length = 99;
-    EXPECT_EQ(KAVO_E_BUFFER, text_path_to_wide(out, 5, "caf\xc3\xa9.x", 7, &length));
-    EXPECT_EQ(99u, length);
-    EXPECT_EQ(0x5555, out[0]);
+    expect_cafe_path_fits_exactly("caf\xc3\xa9.x", 7);
     // A byte the character set does not hold is no replacement character.
     EXPECT_EQ(1113, text_path_to_wide(out, 8, "a\xffz", 3, &length));
     EXPECT_EQ(1113, text_path_to_wide(out, 8, "a\xc3", 2, &length));
