@@ -6,7 +6,7 @@
 namespace {
 
 // Filled slots are always the first ones.
-ModelInfo* model_cache_slots[MODEL_CATALOGUE_ROWS];
+ModelInfo* model_info_cache[MODEL_CATALOGUE_ROWS];
 
 }  // namespace
 
@@ -14,7 +14,7 @@ int32_t model_info_cache_get(uint32_t model_id, ModelInfo** out)
 {
     if (out == nullptr) return KAVO_E_PARAM;
     *out = nullptr;
-    for (ModelInfo*& slot : model_cache_slots) {
+    for (ModelInfo*& slot : model_info_cache) {
         if (slot == nullptr) {
             int32_t r = model_info_create(model_id, &slot);
             *out = slot;
@@ -30,7 +30,7 @@ int32_t model_info_cache_get(uint32_t model_id, ModelInfo** out)
 
 void model_info_cache_clear()
 {
-    for (ModelInfo*& slot : model_cache_slots) {
+    for (ModelInfo*& slot : model_info_cache) {
         if (slot != nullptr) model_info_free(slot);
         slot = nullptr;
     }
