@@ -6,6 +6,7 @@
 
 #include "imaging/raster.h"
 #include "platform/alloc.h"
+#include "platform/image.h"
 #include "platform/platform.h"
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kTableEntries = 256;
-constexpr int64_t kMaxSide = 1048576;
-constexpr int64_t kMaxPixels = 64000000;
 
 // An open file, closed when it goes out of scope.
 class BmpFile {
@@ -110,7 +109,8 @@ int32_t read_info_header(BmpFile& file, BmpInfoHeader* h, int32_t* width, int32_
 bool bmp_supported(const BmpInfoHeader& h)
 {
     return (h.bits_per_pixel == 8 || h.bits_per_pixel == 24) && h.compression == 0 && h.width >= 1 && h.height >= 1 &&
-           h.width <= kMaxSide && h.height <= kMaxSide && int64_t{h.width} * h.height <= kMaxPixels;
+           h.width <= PLATFORM_IMAGE_MAX_SIDE && h.height <= PLATFORM_IMAGE_MAX_SIDE &&
+           int64_t{h.width} * h.height <= PLATFORM_IMAGE_MAX_PIXELS;
 }
 
 // The colours 0x00BBGGRR of stored row `row` (width pixels of 8 or 24 bits).

@@ -12,6 +12,13 @@
 
 #include "kavo_printer.h"
 
+// The largest image anything reads: no side over 1 048 576 pixels and no
+// more than 64 million pixels in all. Larger files are refused as
+// undecodable before their pixels are allocated, so that the per-model limits
+// (65535 rows, for one) are the image code's to report.
+constexpr int64_t PLATFORM_IMAGE_MAX_SIDE = 1048576;
+constexpr int64_t PLATFORM_IMAGE_MAX_PIXELS = 64000000;
+
 // A decoded image; it owns its bitmap and everything it holds.
 struct PlatformImage;
 

@@ -12,11 +12,9 @@
 
 #include "platform/image.h"
 
-// Largest image a decoder accepts: no side over 1 048 576 pixels and no
-// more than 64 million pixels in all. Larger ones are refused as undecodable
-// before their bitmap is allocated.
-constexpr int64_t DECODED_IMAGE_MAX_SIDE = 1048576;
-constexpr int64_t DECODED_IMAGE_MAX_PIXELS = 64000000;
+// Largest image a decoder accepts (platform/image.h).
+constexpr int64_t DECODED_IMAGE_MAX_SIDE = PLATFORM_IMAGE_MAX_SIDE;
+constexpr int64_t DECODED_IMAGE_MAX_PIXELS = PLATFORM_IMAGE_MAX_PIXELS;
 
 struct PlatformImage {
     int32_t width;
