@@ -252,11 +252,14 @@ TEST(ImageExports, AnsiPathsThatDoNotConvertEndTheCallWithTheirOwnLine)
         path_line("Print Image", p) + "*PrintImage Fail(Ansi convert error" + conv, KAVO_E_BUFFER);
 
     // An empty path fails the conversion (87), as do bytes that the file
-    // names' character set (UTF-8 here) does not hold (1113).
+    // names' character set (UTF-8 here) does not hold (1113). On Windows that
+    // is the ANSI code page, 1252 under Wine, in which 0xFF is a character.
     expect_traced("print_image of an empty path", [](PrinterHandle* h) { return kavo_printer_print_image(h, "", 0); },
         "Print Image File Path().\r\n*PrintImage Fail(Ansi convert error,87)!\r\n", 87);
+#if !defined(_WIN32)
     expect_traced("print_image of a path that is no UTF-8", [](PrinterHandle* h) { return kavo_printer_print_image(h, "/tmp/\xff.bmp", 0); },
         "Print Image File Path(/tmp/\xff.bmp).\r\n*PrintImage Fail(Ansi convert error,1113)!\r\n", 1113);
+#endif
     // clang-format on
 
     // 259 characters convert: the UTF-16 form runs and finds no such file.

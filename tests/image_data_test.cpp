@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_fixture.h"
+#include "image_pictures.h"
 #include "imaging/raster.h"
 #include "kavo_printer.h"
 #include "platform/alloc.h"
@@ -19,14 +20,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// The picture of scripts/make-image-fixtures, 17 x 9, one symbol a pixel.
-const char* const kPicture[] = {
-    "#.#.#.#.rrrrggggb", "##..##..prlgdby.#", "#...............#", ".................", "yyyyyyyyyyyyyyyyy",
-    "#.....ppppp......", "dddlllbbbggg###..", ".#.r.g.b.y.p.l.d.", "#################",
-};
-constexpr uint32_t kWidth = 17;
-constexpr uint32_t kHeight = 9;
 
 // The one-bit picture's dark class; and the colours whose mean of red, green
 // and blue is below 128: black, red, green, blue (85 each), purple
@@ -58,8 +51,6 @@ Bytes raster_of(bool (*black)(uint32_t, uint32_t), bool columns)
 
 Bytes rows_of(bool (*black)(uint32_t, uint32_t)) { return raster_of(black, false); }
 Bytes columns_of(bool (*black)(uint32_t, uint32_t)) { return raster_of(black, true); }
-
-const std::string kFixtures = std::string(KAVO_SOURCE_DIR) + "/tests/fixtures/images/";
 
 class ImageData : public ::testing::Test {
   protected:
@@ -168,6 +159,7 @@ TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
     const Bytes reference = raster(kFixtures + "bmp-24bit.bmp", 0, kWidth, kHeight);
     EXPECT_NE(reference, rows_of(mean_black));  // dithered, not thresholded
     for (const char* file : colour) {
+        if (gdiplus_passed_over(file, true) != nullptr) continue;
         SCOPED_TRACE(file);
         EXPECT_EQ(raster(kFixtures + file, 0, kWidth, kHeight), reference);
         EXPECT_EQ(columns(file), columns_of(mean_black));

@@ -1,10 +1,9 @@
 // The image decoders of the POSIX platform layer, over the committed fixtures
-// of tests/fixtures/images/ (written by scripts/make-image-fixtures). Every
-// lossless fixture holds the same 17 x 9 picture, whose definition is
-// repeated here: each decoded pixel is checked against what the script drew,
-// one-bit sources also bit by bit with their palette order and pitch.
-// Malformed, truncated and oversized files give 13, paths their own codes,
-// memory failures 8, and nothing reaches stderr.
+// of tests/fixtures/images/ and the picture they hold (image_pictures.h):
+// each decoded pixel is checked against what the script drew, one-bit
+// sources also bit by bit with their palette order and pitch. Malformed,
+// truncated and oversized files give 13, paths their own codes, memory
+// failures 8, and nothing reaches stderr.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "image_pictures.h"
 #include "platform/alloc.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -24,366 +24,30 @@
 
 namespace {
 
-// ---- The picture of scripts/make-image-fixtures -----------------------------------
-const char* const kPicture[] = {
-    "#.#.#.#.rrrrggggb", "##..##..prlgdby.#", "#...............#", ".................", "yyyyyyyyyyyyyyyyy",
-    "#.....ppppp......", "dddlllbbbggg###..", ".#.r.g.b.y.p.l.d.", "#################",
-};
-constexpr int32_t kWidth = 17;
-constexpr int32_t kHeight = 9;
-
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
-constexpr uint32_t kWhite = rgb(255, 255, 255);
-constexpr uint32_t kBlack = 0;
-
-uint32_t colour_of(char s)
-{
-    switch (s) {
-        case '.':
-            return kWhite;
-        case '#':
-            return kBlack;
-        case 'r':
-            return rgb(255, 0, 0);
-        case 'g':
-            return rgb(0, 255, 0);
-        case 'b':
-            return rgb(0, 0, 255);
-        case 'y':
-            return rgb(255, 255, 0);
-        case 'p':
-            return rgb(132, 16, 198);
-        case 'l':
-            return rgb(231, 231, 231);
-        default:
-            return rgb(24, 24, 24);  // 'd'
-    }
-}
-
-uint32_t grey_of(char s)
-{
-    const std::string symbols = ".#rgbypld";
-    const uint32_t greys[] = {255, 0, 76, 150, 29, 226, 80, 231, 24};
-    const uint32_t g = greys[symbols.find(s)];
-    return rgb(g, g, g);
-}
-
-uint32_t alpha_of(char s) { return s == 'y' ? 0 : s == 'p' ? 128 : 255; }
-bool dark(char s) { return std::string("#rbpd").find(s) != std::string::npos; }
-
-// A colour over white paper; the decoders may round either way (tolerance 1).
-uint32_t over_white(uint32_t colour, uint32_t alpha)
-{
-    uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = (colour >> shift) & 0xFF;
-        out |= (c * alpha + 255 * (255 - alpha)) / 255 << shift;
-    }
-    return out;
-}
-
-// ---- Files ------------------------------------------------------------------------------
-const std::string kFixtures = std::string(KAVO_SOURCE_DIR) + "/tests/fixtures/images/";
-
 std::u16string utf16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
-
-// Decodes a fixture through platform_image_load; null (with a failure) when
-// it does not decode.
-struct Loaded {
-    PlatformImage* image = nullptr;
-    explicit Loaded(const std::string& file)
-    {
-        const uint32_t r = platform_image_load(utf16(kFixtures + file).c_str(), &image);
-        EXPECT_EQ(r, 0u) << file;
-        if (r != 0) image = nullptr;
-    }
-    ~Loaded() { platform_image_release(image); }
-    Loaded(const Loaded&) = delete;
-    Loaded& operator=(const Loaded&) = delete;
-};
-
-// Decodes the fixture of each row and hands it to check(row, image); a
-// fixture that does not decode is a failure.
-template <typename Row, size_t N, typename Check>
-void for_each_decoded(const Row (&rows)[N], Check check)
-{
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.file);
-        Loaded loaded(row.file);
-        if (loaded.image != nullptr) check(row, loaded.image);
-    }
-}
-
-std::vector<uint8_t> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int channel_difference(uint32_t a, uint32_t b)
-{
-    int most = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-        if (d > most) most = d;
-    }
-    return most;
-}
-
-// ---- What each fixture shows ------------------------------------------------------
-enum class Look {
-    kColour,             // the picture's colours
-    kGrey,               // its greys
-    kColourAlpha,        // its colours with its alphas, over white
-    kGreyAlpha,          // its greys with its alphas, over white
-    kColourClearYellow,  // its colours, yellow transparent (white)
-    kBlackWhite,         // its two classes in black and white
-    kNavyYellowScreen,   // its two classes in navy and yellow as a frame at (3, 2) of a white 24 x 14 screen
-};
-
-struct Fixture {
-    const char* file;
-    Look look;
-    int32_t bits_per_pixel;
-    int32_t scale;  // each picture pixel as scale x scale pixels
-    int tolerance;  // per channel
-};
-
-constexpr uint32_t kNavy = rgb(0, 0, 128);
-constexpr uint32_t kYellow = rgb(255, 255, 0);
-
-const Fixture kFixturesTable[] = {
-    // BMP: every header, depth and compression.
-    {"bmp-4bit.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-4bit-topdown.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-4bit-core.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-8bit.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-8bit-topdown.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-8bit-v5.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-8bit-index-past-palette.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-rle4.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-rle8.bmp", Look::kColour, 8, 1, 0},
-    {"bmp-16bit-555.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-16bit-555-masks.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-16bit-565.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-16bit-565-v4.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-24bit.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-24bit-topdown.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-24bit-core.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-24bit-v4.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-32bit.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-32bit-masks.bmp", Look::kColour, 32, 1, 0},
-    {"bmp-32bit-v5-alpha-mask.bmp", Look::kColour, 32, 1, 0},  // the alpha mask is not applied
-    // PNG
-    {"png-grey.png", Look::kGrey, 32, 1, 0},
-    {"png-grey-alpha.png", Look::kGreyAlpha, 32, 1, 1},
-    {"png-rgb.png", Look::kColour, 32, 1, 0},
-    {"png-rgba.png", Look::kColourAlpha, 32, 1, 1},
-    {"png-palette.png", Look::kColour, 32, 1, 0},
-    {"png-16bit.png", Look::kColour, 32, 1, 0},
-    {"png-interlaced.png", Look::kColour, 32, 1, 0},
-    // GIF
-    {"gif-two-colours.gif", Look::kBlackWhite, 8, 1, 0},
-    {"gif-colour.gif", Look::kColour, 8, 1, 0},
-    {"gif-interlaced.gif", Look::kColour, 8, 1, 0},
-    {"gif-transparent.gif", Look::kColourClearYellow, 8, 1, 0},
-    {"gif-frame-offset.gif", Look::kNavyYellowScreen, 8, 1, 0},
-    {"gif-frame-offset-256.gif", Look::kNavyYellowScreen, 32, 1, 0},  // no room for white: 32-bit
-    // TIFF through the RGBA reader
-    {"tiff-rgb.tif", Look::kColour, 32, 1, 0},
-    {"tiff-lzw.tif", Look::kColour, 32, 1, 0},
-    {"tiff-packbits-rgb.tif", Look::kColour, 32, 1, 0},
-    {"tiff-rgba.tif", Look::kColourAlpha, 32, 1, 1},
-    {"tiff-grey.tif", Look::kGrey, 32, 1, 0},
-    {"tiff-palette.tif", Look::kColour, 32, 1, 0},
-    // JPEG: each picture pixel a flat 8 x 8 block
-    {"jpeg-rgb.jpg", Look::kColour, 32, 8, 4},
-    {"jpeg-grey.jpg", Look::kGrey, 32, 8, 4},
-    {"jpeg-cmyk.jpg", Look::kColour, 32, 8, 4},
-};
-
-int32_t width_of(const Fixture& f) { return f.look == Look::kNavyYellowScreen ? 24 : kWidth * f.scale; }
-int32_t height_of(const Fixture& f) { return f.look == Look::kNavyYellowScreen ? 14 : kHeight * f.scale; }
-
-uint32_t expected_colour(const Fixture& f, int32_t x, int32_t y)
-{
-    if (f.look == Look::kNavyYellowScreen) {
-        x -= 3;
-        y -= 2;
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return kWhite;
-    }
-    const char s = kPicture[y / f.scale][x / f.scale];
-    switch (f.look) {
-        case Look::kColour:
-            return colour_of(s);
-        case Look::kGrey:
-            return grey_of(s);
-        case Look::kColourAlpha:
-            return over_white(colour_of(s), alpha_of(s));
-        case Look::kGreyAlpha:
-            return over_white(grey_of(s), alpha_of(s));
-        case Look::kColourClearYellow:
-            return s == 'y' ? kWhite : colour_of(s);
-        case Look::kBlackWhite:
-            return dark(s) ? kBlack : kWhite;
-        default:
-            return dark(s) ? kNavy : kYellow;
-    }
-}
-
-// Every pixel through both accessors against the expected colours.
-void expect_pixels(const PlatformImage* image, const std::string& file, int tolerance,
-                   uint32_t (*expected)(const void* context, int32_t x, int32_t y), const void* context)
-{
-    std::vector<uint32_t> row(static_cast<size_t>(platform_image_width(image)));
-    int wrong = 0;
-    for (int32_t y = 0; y < platform_image_height(image); ++y) {
-        platform_image_row_colors(image, y, row.data());
-        for (int32_t x = 0; x < platform_image_width(image); ++x) {
-            const uint32_t want = expected(context, x, y);
-            const uint32_t got = platform_image_pixel(image, x, y);
-            EXPECT_EQ(got, row[static_cast<size_t>(x)]) << file << " at " << x << ", " << y;
-            if (channel_difference(got, want) > tolerance && ++wrong <= 5) {
-                ADD_FAILURE() << file << " at " << x << ", " << y << ": " << std::hex << got << " for " << want;
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0) << file;
-}
 
 TEST(ImageDecode, EveryFixtureGivesThePictureItHolds)
 {
-    for_each_decoded(kFixturesTable, [](const Fixture& f, const PlatformImage* image) {
-        ASSERT_EQ(platform_image_width(image), width_of(f));
-        ASSERT_EQ(platform_image_height(image), height_of(f));
-        EXPECT_EQ(platform_image_bits_per_pixel(image), f.bits_per_pixel);
-        expect_pixels(
-            image, f.file, f.tolerance,
-            [](const void* c, int32_t x, int32_t y) { return expected_colour(*static_cast<const Fixture*>(c), x, y); },
-            &f);
-    });
+    expect_every_fixture_gives_its_picture([](const Fixture& f) { return f.bits_per_pixel; });
 }
 
-// The full-colour lossless fixtures, row for row the same as the 24-bit BMP.
-TEST(ImageDecode, TheSamePictureInEveryLosslessFormatGivesTheSameColours)
-{
-    Loaded reference("bmp-24bit.bmp");
-    ASSERT_NE(reference.image, nullptr);
-    std::vector<uint32_t> want(kWidth);
-    std::vector<uint32_t> got(kWidth);
-    for_each_decoded(kFixturesTable, [&](const Fixture& f, const PlatformImage* image) {
-        if (f.look != Look::kColour || f.tolerance != 0) return;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            platform_image_row_colors(reference.image, y, want.data());
-            platform_image_row_colors(image, y, got.data());
-            EXPECT_EQ(got, want) << "row " << y;
-        }
-    });
-}
+TEST(ImageDecode, TheSamePictureInEveryLosslessFormatGivesTheSameColours) { expect_lossless_fixtures_alike(); }
 
 // ---- One-bit sources ------------------------------------------------------------------
-struct OneBit {
-    const char* file;
-    int32_t width;
-    bool bottom_up;  // stored bottom-up: negative pitch
-    uint32_t entry0;
-    uint32_t entry1;
-    int dark_bit;  // the bit of the picture's dark pixels
-};
-
-const OneBit kOneBit[] = {
-    {"bmp-1bit-w1.bmp", 1, true, kBlack, kWhite, 0},
-    {"bmp-1bit-w7.bmp", 7, true, kBlack, kWhite, 0},
-    {"bmp-1bit-w8.bmp", 8, true, kBlack, kWhite, 0},
-    {"bmp-1bit-w9.bmp", 9, true, kBlack, kWhite, 0},
-    {"bmp-1bit-w17.bmp", 17, true, kBlack, kWhite, 0},
-    {"bmp-1bit-w9-topdown.bmp", 9, false, kBlack, kWhite, 0},
-    {"bmp-1bit-w17-topdown.bmp", 17, false, kBlack, kWhite, 0},
-    {"bmp-1bit-white-black.bmp", 17, true, kWhite, kBlack, 1},
-    {"bmp-1bit-blue-red.bmp", 17, true, rgb(0, 0, 255), rgb(255, 0, 0), 0},
-    {"bmp-1bit-yellow-green.bmp", 17, true, rgb(255, 255, 0), rgb(0, 128, 0), 1},
-    {"bmp-1bit-one-entry.bmp", 17, true, kWhite, kBlack, 1},  // the missing entry is black
-    {"bmp-1bit-core.bmp", 17, true, kWhite, kBlack, 1},
-    {"png-1bit-grey.png", 17, false, kBlack, kWhite, 0},
-    {"png-1bit-interlaced.png", 17, false, kBlack, kWhite, 0},
-    {"png-1bit-palette.png", 17, false, kNavy, kYellow, 0},
-    {"png-1bit-palette-trns.png", 17, false, kBlack, kWhite, 0},  // entry 1: red, transparent
-    {"tiff-bilevel-min-is-black.tif", 17, false, kBlack, kWhite, 0},
-    {"tiff-bilevel-min-is-white.tif", 17, false, kWhite, kBlack, 1},
-    {"tiff-g4.tif", 17, false, kWhite, kBlack, 1},
-    {"tiff-g4-min-is-black.tif", 17, false, kBlack, kWhite, 0},
-    {"tiff-packbits.tif", 17, false, kBlack, kWhite, 0},
-    {"tiff-lzw-bilevel.tif", 17, false, kBlack, kWhite, 0},
-    {"tiff-fill-lsb-first.tif", 17, false, kWhite, kBlack, 1},
-};
-
-uint32_t entry_colour(const uint8_t* entry) { return rgb(entry[2], entry[1], entry[0]); }
-
 TEST(ImageDecode, OneBitSourcesKeepTheirBitsAndPalette)
 {
     for_each_decoded(kOneBit, [](const OneBit& f, const PlatformImage* image) {
-        ASSERT_EQ(platform_image_width(image), f.width);
-        ASSERT_EQ(platform_image_height(image), kHeight);
-        EXPECT_EQ(platform_image_bits_per_pixel(image), 1);
-
-        uint8_t entries[4 * 4] = {};
-        ASSERT_EQ(platform_image_palette(image, 0, 4, entries), 2u);
-        EXPECT_EQ(entry_colour(entries), f.entry0);
-        EXPECT_EQ(entry_colour(entries + 4), f.entry1);
-        EXPECT_EQ(platform_image_palette(image, 1, 4, entries), 1u);
-        EXPECT_EQ(entry_colour(entries), f.entry1);
-
-        const int32_t stride = (f.width + 31) / 32 * 4;
-        EXPECT_EQ(platform_image_pitch(image), f.bottom_up ? -stride : stride);
-        const uint8_t* bits = platform_image_bits(image);
-        for (int32_t y = 0; y < kHeight; ++y) {
-            const uint8_t* row = bits + static_cast<int64_t>(platform_image_pitch(image)) * y;
-            for (int32_t x = 0; x < f.width; ++x) {
-                const int bit = (row[x / 8] >> (7 - x % 8)) & 1;
-                const int want = dark(kPicture[y][x]) ? f.dark_bit : 1 - f.dark_bit;
-                EXPECT_EQ(bit, want) << "bit at " << x << ", " << y;
-            }
-        }
-        expect_pixels(
-            image, f.file, 0,
-            [](const void* c, int32_t x, int32_t y) {
-                const OneBit& o = *static_cast<const OneBit*>(c);
-                return (dark(kPicture[y][x]) ? o.dark_bit : 1 - o.dark_bit) == 1 ? o.entry1 : o.entry0;
-            },
-            &f);
+        expect_one_bit(f, image, f.bottom_up ? -one_bit_stride(f) : one_bit_stride(f));
     });
 }
 
 // ---- Palettes of indexed images --------------------------------------------------------
-TEST(ImageDecode, IndexedImagesKeepTheirPaletteLength)
-{
-    const struct {
-        const char* file;
-        uint32_t entries;
-    } cases[] = {
-        {"bmp-4bit.bmp", 9},        // colours used
-        {"bmp-4bit-core.bmp", 16},  // a core header's palette is as long as its depth allows
-        {"bmp-8bit.bmp", 9},       {"bmp-8bit-index-past-palette.bmp", 8}, {"bmp-rle8.bmp", 9}, {"bmp-24bit.bmp", 0},
-        {"png-rgb.png", 0},
-    };
-    for_each_decoded(cases, [](const auto& c, const PlatformImage* image) {
-        std::vector<uint8_t> entries(4 * 256);
-        EXPECT_EQ(platform_image_palette(image, 0, 256, entries.data()), c.entries);
-        if (c.entries != 0) {
-            EXPECT_EQ(entry_colour(entries.data()), kWhite);  // '.' is entry 0
-        }
-    });
-}
+TEST(ImageDecode, IndexedImagesKeepTheirPaletteLength) { expect_palette_lengths(); }
 
 // ---- Sizes ---------------------------------------------------------------------------------
 TEST(ImageDecode, TheLargestSizesDecode)
 {
-    const struct {
-        const char* file;
-        int32_t width;
-        int32_t height;
-    } cases[] = {{"bmp-edge-wide.bmp", 1048576, 1}, {"bmp-edge-area.bmp", 8000, 8000}};
-    for_each_decoded(cases, [](const auto& c, const PlatformImage* image) {
+    for_each_decoded(kLargest, [](const Largest& c, const PlatformImage* image) {
         EXPECT_EQ(platform_image_width(image), c.width);
         EXPECT_EQ(platform_image_height(image), c.height);
         // An RLE stream that sets nothing leaves every pixel palette entry 0.
@@ -391,13 +55,6 @@ TEST(ImageDecode, TheLargestSizesDecode)
         EXPECT_EQ(platform_image_pixel(image, c.width - 1, c.height - 1), kWhite);
     });
 }
-
-// Past the size limits, and well formed as far as the size: refused with 13
-// before the decoder allocates anything.
-const char* const kOversized[] = {
-    "bmp-huge-wide.bmp", "bmp-huge-high.bmp",  "bmp-huge-area.bmp",  "png-huge-wide.png",  "png-huge-area.png",
-    "gif-huge-area.gif", "tiff-huge-wide.tif", "tiff-huge-area.tif", "jpeg-huge-area.jpg",
-};
 
 TEST(ImageDecode, OversizedImagesAreRefusedBeforeAnythingIsAllocated)
 {
@@ -415,57 +72,6 @@ TEST(ImageDecode, OversizedImagesAreRefusedBeforeAnythingIsAllocated)
 }
 
 // ---- Files that do not decode ------------------------------------------------------------
-const char* const kUndecodable[] = {
-    "bmp-bad-magic-only.bmp",
-    "bmp-bad-truncated-header.bmp",
-    "bmp-bad-truncated-palette.bmp",
-    "bmp-bad-truncated-pixels.bmp",
-    "bmp-bad-header-size.bmp",
-    "bmp-bad-bpp.bmp",
-    "bmp-bad-width-zero.bmp",
-    "bmp-bad-width-negative.bmp",
-    "bmp-bad-height-zero.bmp",
-    "bmp-bad-height-min.bmp",
-    "bmp-bad-compression.bmp",
-    "bmp-bad-rle8-on-4bit.bmp",
-    "bmp-bad-bitfields-24bit.bmp",
-    "bmp-bad-mask-gap.bmp",
-    "bmp-bad-offset-past-end.bmp",
-    "bmp-bad-offset-in-header.bmp",
-    "bmp-bad-rle8-truncated.bmp",
-    "bmp-bad-rle8-topdown.bmp",
-    "bmp-bad-rle4-truncated.bmp",
-    "bmp-bad-rle8-absolute-past-end.bmp",
-    "png-bad-crc.png",
-    "png-bad-crc-ancillary.png",
-    "png-bad-truncated.png",
-    "png-bad-no-iend.png",
-    "png-bad-signature-only.png",
-    "gif-bad-truncated.gif",
-    "gif-bad-no-image.gif",
-    "gif-bad-header-only.gif",
-    "tiff-bad-truncated.tif",
-    "tiff-bad-header-only.tif",
-    "tiff-bad-strip-past-end.tif",
-    "tiff-bad-strip-past-end-rgb.tif",
-    "jpeg-bad-truncated.jpg",
-    "jpeg-bad-no-eoi.jpg",
-    "jpeg-bad-header-only.jpg",
-    "other-text.txt",
-    "other-empty.bin",
-};
-
-void expect_undecodable(const char* file)
-{
-    SCOPED_TRACE(file);
-    platform_set_last_error(0);
-    PlatformImage* image = reinterpret_cast<PlatformImage*>(&image);
-    PlatformImage* const untouched = image;
-    EXPECT_EQ(platform_image_load(utf16(kFixtures + file).c_str(), &image), PLATFORM_ERROR_INVALID_DATA);
-    EXPECT_EQ(platform_get_last_error(), PLATFORM_ERROR_INVALID_DATA);
-    EXPECT_EQ(image, untouched);
-}
-
 TEST(ImageDecode, MalformedTruncatedAndOversizedFilesGive13)
 {
     for (const char* file : kUndecodable) expect_undecodable(file);
@@ -475,41 +81,7 @@ TEST(ImageDecode, MalformedTruncatedAndOversizedFilesGive13)
 // ---- Paths ---------------------------------------------------------------------------------
 TEST(ImageDecode, PathsThatDoNotNameAnImageFile)
 {
-    const std::u16string missing = utf16(kFixtures + "no-such-file.png");
-    // Linux's open reports a missing folder as a missing file.
-    const std::u16string missing_folder = utf16(kFixtures + "no-such-folder/a.png");
-    const std::u16string through_a_file = utf16(kFixtures + "png-rgb.png/a.png");
-    const std::u16string folder = utf16(kFixtures);
-    const std::u16string high_alone = utf16(kFixtures) + u'\xD800' + u"x.png";
-    const std::u16string low_alone = utf16(kFixtures) + u'\xDC00' + u"x.png";
-    const std::u16string high_at_end = utf16(kFixtures) + u'\xD83D';
-    const struct {
-        const char* what;
-        const char16_t* path;
-        uint32_t code;
-    } cases[] = {
-        {"missing file", missing.c_str(), PLATFORM_ERROR_FILE_NOT_FOUND},
-        {"missing folder", missing_folder.c_str(), PLATFORM_ERROR_FILE_NOT_FOUND},
-        {"a file as a folder", through_a_file.c_str(), PLATFORM_ERROR_PATH_NOT_FOUND},
-        {"a folder", folder.c_str(), PLATFORM_ERROR_ACCESS_DENIED},
-        {"empty", u"", PLATFORM_ERROR_FILE_NOT_FOUND},
-        {"high surrogate alone", high_alone.c_str(), PLATFORM_ERROR_NO_UNICODE_TRANSLATION},
-        {"low surrogate alone", low_alone.c_str(), PLATFORM_ERROR_NO_UNICODE_TRANSLATION},
-        {"high surrogate at the end", high_at_end.c_str(), PLATFORM_ERROR_NO_UNICODE_TRANSLATION},
-        {"null", nullptr, PLATFORM_ERROR_INVALID_PARAMETER},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        platform_set_last_error(0);
-        PlatformImage* image = reinterpret_cast<PlatformImage*>(&image);
-        PlatformImage* const untouched = image;
-        EXPECT_EQ(platform_image_load(c.path, &image), c.code);
-        EXPECT_EQ(platform_get_last_error(), c.code);
-        EXPECT_EQ(image, untouched);
-    }
-    platform_set_last_error(0);
-    EXPECT_EQ(platform_image_load(missing.c_str(), nullptr), PLATFORM_ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(platform_get_last_error(), PLATFORM_ERROR_INVALID_PARAMETER);
+    expect_paths_that_name_no_image_fail(PLATFORM_ERROR_FILE_NOT_FOUND);  // open's ENOENT
 }
 
 // A path with a character beyond the Basic Multilingual Plane (a surrogate
@@ -544,27 +116,9 @@ TEST(ImageDecode, EveryAllocationFailureGives8)
         "bmp-24bit.bmp", "bmp-rle8.bmp",   "bmp-1bit-w17.bmp",         "png-rgb.png",  "png-1bit-grey.png",
         "jpeg-rgb.jpg",  "gif-colour.gif", "gif-frame-offset-256.gif", "tiff-rgb.tif", "tiff-g4.tif",
     };
-    for (const char* file : files) {
-        SCOPED_TRACE(file);
-        const std::u16string path = utf16(kFixtures + file);
-        unsigned n = 1;
-        for (; n < 32; ++n) {
-            alloc_fail_after(n);
-            PlatformImage* image = nullptr;
-            const uint32_t r = platform_image_load(path.c_str(), &image);
-            const bool fired = alloc_fail_after(0) >= n;
-            if (!fired) {
-                EXPECT_EQ(r, 0u);
-                platform_image_release(image);
-                break;
-            }
-            EXPECT_EQ(r, PLATFORM_ERROR_NOT_ENOUGH_MEMORY) << "allocation " << n;
-            EXPECT_EQ(platform_get_last_error(), PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
-            EXPECT_EQ(image, nullptr);
-        }
-        EXPECT_GE(n, 5u);  // the path, the file's bytes, the record, its bitmap
-        EXPECT_LT(n, 32u);
-    }
+    // The path, the file's bytes, the record, its bitmap, and then the load
+    // that succeeds.
+    for (const char* file : files) EXPECT_GE(expect_every_allocation_failure_gives_8(file), 5u) << file;
 }
 
 // ---- Silence ---------------------------------------------------------------------------------

@@ -352,7 +352,9 @@ TEST_F(ImageData, FilesThatCannotBeDecodedGiveTheirCodeWithNoBlock)
         {long_path, KAVO_E_BUFFER},
         {longest, 2},                 // 259 characters fit
         {"", 87},                     // nothing to convert
+#if !defined(_WIN32)  // Windows reads them in the ANSI code page: see NarrowPathsFollowTheAnsiCodePageStrictly
         {"/tmp/\xff\xfe.png", 1113},  // not UTF-8, the locale's character set
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

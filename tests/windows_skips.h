@@ -3,8 +3,8 @@
 // the test and says why, and elsewhere does nothing.
 //
 // Not built yet: the port library's Windows transports (Winsock, COM ports,
-// files, USB printers) and the GDI+ image decoder; once one is, its macro
-// becomes a no-op here and its tests run. Not on Windows at all: the
+// files, USB printers); once one is, its macro becomes a no-op here and its
+// tests run, as the GDI+ image decoder's has. Not on Windows at all: the
 // pseudo-terminals that stand in for a serial line.
 #ifndef KAVO_TESTS_WINDOWS_SKIPS_H
 #define KAVO_TESTS_WINDOWS_SKIPS_H
@@ -13,7 +13,7 @@
 
 #if defined(_WIN32)
 #define KAVO_NEEDS_PORT_TRANSPORTS() GTEST_SKIP() << "needs the port library's Windows transports, not built yet"
-#define KAVO_NEEDS_IMAGE_DECODER() GTEST_SKIP() << "needs the Windows image decoder (GDI+), not built yet"
+#define KAVO_NEEDS_IMAGE_DECODER() static_cast<void>(0)
 #define KAVO_NEEDS_PSEUDO_TERMINAL() GTEST_SKIP() << "stands a pseudo-terminal in for a serial line; Windows has none"
 #else
 #define KAVO_NEEDS_PORT_TRANSPORTS() static_cast<void>(0)
