@@ -21,10 +21,10 @@ bool connect_before(int fd, const addrinfo* ai, int64_t deadline)
     if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) return true;
     if (errno != EINPROGRESS && errno != EINTR) return false;
     for (;;) {
-        const int64_t left = deadline - port_now_ms();
-        if (left <= 0) return false;
+        const int ms = port_wait_ms(deadline);
+        if (ms == 0) return false;
         pollfd p{fd, POLLOUT, 0};
-        const int r = poll(&p, 1, left > 60000 ? 60000 : static_cast<int>(left));
+        const int r = poll(&p, 1, ms);
         if (r > 0) break;
         if (r < 0 && errno != EINTR) return false;
     }
@@ -146,7 +146,7 @@ int32_t socket_open(PortState* st)
         if (connect_before(fd, ai, deadline)) {
             st->fd = fd;
             st->fd_is_socket = true;
-            st->fd_readable = true;
+            st->readable = true;
             st->eof_is_silence = false;
             result = KAVO_IO_OK;
             break;
