@@ -158,7 +158,11 @@ TEST(ImageExports, KeepTheExportContract)
     for (const Row& r : image_rows()) export_contract::expect_contract(r);
 }
 
-TEST(ImageExports, SendTheirCommandsThroughTheTestPrinter) { export_contract::expect_on_the_wire(image_rows()); }
+TEST(ImageExports, SendTheirCommandsThroughTheTestPrinter)
+{
+    KAVO_NEEDS_IMAGE_DECODER();  // the rows print image files
+    export_contract::expect_on_the_wire(image_rows());
+}
 
 // An operation that fails: its failure line where it has one, between the
 // operation and the result line; nothing sent.
