@@ -33,8 +33,12 @@
 #include "temp_dir.h"
 #include "windows_skips.h"
 
+#include "platform/alloc.h"
 #include "ports/port.h"
 #include "ports/settings.h"
+#if defined(_WIN32)
+#include "ports/win32/socket.h"
+#endif
 
 using namespace std::string_literals;
 
@@ -763,9 +767,51 @@ TEST(TcpConnectTest, HostNameThatDoesNotResolve)
 }
 
 #if defined(_WIN32)
+// The time-out bounds the name lookup too. A resolver that holds every lookup until the test lets it go
+// stands in for an unreachable name server. The lookups that the opens gave up on end later, on their own
+// threads, which free them.
+HANDLE held_lookups_release = nullptr;
+volatile LONG held_lookups_ended = 0;
+
+int WSAAPI held_resolver(const char*, const char*, const addrinfo*, addrinfo** result)
+{
+    // Bounded, so that an open that waits for the lookup regardless fails instead of hanging.
+    WaitForSingleObject(held_lookups_release, 10000);
+    *result = nullptr;
+    InterlockedIncrement(&held_lookups_ended);
+    return EAI_FAIL;
+}
+
 TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
 {
-    GTEST_SKIP() << "holds glibc's resolver on a FIFO that HOSTALIASES names; Windows has neither";
+    held_lookups_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(held_lookups_release, nullptr);
+    PortPtr port = make_port("socket://nosuchprinter:9100?timeout=200");
+    ASSERT_TRUE(port);
+    const long blocks = alloc_live_blocks();
+    const PortSocketResolver previous = port_socket_use_resolver(held_resolver);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second while the first lookup still hangs
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+        expect_ended_by_the_setting(start, 200);
+    }
+    port_socket_use_resolver(previous);
+    SetEvent(held_lookups_release);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((held_lookups_ended < 2 || alloc_live_blocks() != blocks) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(held_lookups_ended, 2);
+    EXPECT_EQ(alloc_live_blocks(), blocks) << "the lookups given up on are freed once they end";
+    CloseHandle(held_lookups_release);
+
+    // Lookups go on as before.
+    PrinterDouble printer;
+    const uint16_t tcp_port = printer.start_tcp();
+    ASSERT_NE(tcp_port, 0);
+    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
+    ASSERT_TRUE(reachable);
+    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
 }
 #else
 // The time-out bounds the name lookup too. The resolver reads the file that HOSTALIASES names before it asks

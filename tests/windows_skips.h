@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
-#define KAVO_NEEDS_PORT_TRANSPORTS() static_cast<void>(0)
+#define KAVO_NEEDS_PORT_TRANSPORTS() static_cast<void>(0)  // built: Winsock, COM ports, files, USB printers
 #define KAVO_NEEDS_IMAGE_DECODER() GTEST_SKIP() << "needs the Windows image decoder (GDI+), not built yet"
 #define KAVO_NEEDS_PSEUDO_TERMINAL() GTEST_SKIP() << "stands a pseudo-terminal in for a serial line; Windows has none"
 #else

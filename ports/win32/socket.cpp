@@ -1,16 +1,25 @@
 // socket://HOST[:PORT]: raw TCP over Winsock. Within the time-out the host name is resolved and the
 // connection made, trying every address that the name gives in turn; the socket is non-blocking and the
 // waits are select() with the deadline.
-#include <winsock2.h>
-#include <ws2tcpip.h>
+#include "socket.h"
 // After Winsock, which must come before windows.h.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "../../platform/alloc.h"
 #include "../port.h"
+
+namespace {
+std::atomic<PortSocketResolver> socket_resolver{getaddrinfo};
+}  // namespace
+
+PortSocketResolver port_socket_use_resolver(PortSocketResolver resolver)
+{
+    return socket_resolver.exchange(resolver != nullptr ? resolver : getaddrinfo);
+}
 
 namespace {
 
@@ -67,6 +76,7 @@ struct SocketLookup {
     volatile LONG holders;  // the open and the thread
     HANDLE ended;           // set by the thread once the lookup has ended
     HMODULE module;
+    PortSocketResolver resolve;
     char host[PORT_HOST_MAX + 1];
     char service[8];
     int error;
@@ -96,7 +106,7 @@ DWORD WINAPI socket_lookup_thread(void* argument)
     SocketLookup* lookup = static_cast<SocketLookup*>(argument);
     const HMODULE module = lookup->module;
     const addrinfo hints = socket_hints(AI_NUMERICSERV);
-    lookup->error = getaddrinfo(lookup->host, lookup->service, &hints, &lookup->result);
+    lookup->error = lookup->resolve(lookup->host, lookup->service, &hints, &lookup->result);
     SetEvent(lookup->ended);
     socket_lookup_release(lookup);
     FreeLibraryAndExitThread(module, 0);
@@ -115,6 +125,7 @@ int32_t socket_lookup_start(const PortSettings& s, const char* service, SocketLo
     std::memcpy(lookup->host, s.host, sizeof lookup->host);
     std::memcpy(lookup->service, service, sizeof lookup->service);
     lookup->holders = 2;
+    lookup->resolve = socket_resolver.load();
     lookup->ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     const bool pinned = GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                                            reinterpret_cast<LPCWSTR>(&socket_lookup_thread), &lookup->module);
