@@ -53,8 +53,8 @@ ssize_t write_without_signal(int fd, const uint8_t* data, size_t n)
 int32_t fd_send(PortState* st, const uint8_t* data, uint32_t length, int64_t deadline, uint32_t* moved)
 {
     for (;;) {
-        const ssize_t n = st->fd_is_socket ? send(st->fd, data, length, MSG_NOSIGNAL)
-                                           : write_without_signal(st->fd, data, length);
+        const ssize_t n =
+            st->fd_is_socket ? send(st->fd, data, length, MSG_NOSIGNAL) : write_without_signal(st->fd, data, length);
         if (n > 0) {
             *moved = static_cast<uint32_t>(n);
             return KAVO_IO_OK;

@@ -71,8 +71,7 @@ using PortSendStep = int32_t (*)(PortState* st, const uint8_t* data, uint32_t le
 // One try of a transport to receive into buffer[0, capacity) before the deadline: KAVO_IO_OK with *got the
 // bytes received (0 when none came, or none yet), PORT_NOTHING_MORE when nothing can come now (the end of a
 // file), or the failure's code.
-using PortReceiveStep = int32_t (*)(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t deadline,
-                                    uint32_t* got);
+using PortReceiveStep = int32_t (*)(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t deadline, uint32_t* got);
 constexpr int32_t PORT_NOTHING_MORE = 1;
 
 // A write that sends every byte or fails: the steps go on while bytes move, and the write times out

@@ -29,13 +29,12 @@
 
 #include "kavo_io.h"
 #include "kavo_printer.h"
-#include "printer_double/printer_double.h"
-#include "temp_dir.h"
-#include "windows_skips.h"
-
 #include "platform/alloc.h"
 #include "ports/port.h"
 #include "ports/settings.h"
+#include "printer_double/printer_double.h"
+#include "temp_dir.h"
+#include "windows_skips.h"
 #if defined(_WIN32)
 #include "ports/win32/socket.h"
 #endif
@@ -929,7 +928,8 @@ class LineEnd {
     {
         OVERLAPPED ov{};
         ov.hEvent = event_;
-        const BOOL done = writing ? WriteFile(handle_, data, n, nullptr, &ov) : ReadFile(handle_, data, n, nullptr, &ov);
+        const BOOL done =
+            writing ? WriteFile(handle_, data, n, nullptr, &ov) : ReadFile(handle_, data, n, nullptr, &ov);
         if (!done && GetLastError() != ERROR_IO_PENDING) return false;
         if (WaitForSingleObject(event_, wait_ms) != WAIT_OBJECT_0) CancelIoEx(handle_, &ov);
         return GetOverlappedResult(handle_, &ov, moved, TRUE) || GetLastError() == ERROR_OPERATION_ABORTED;
@@ -1046,9 +1046,9 @@ TEST(SerialPortTest, DevicesThatCannotBeOpenedOrConfigured)
         int32_t code;
     };
     const Case cases[] = {
-        {"serial:COM99", KAVO_IO_E_OPEN_FAILED},                // no such port
+        {"serial:COM99", KAVO_IO_E_OPEN_FAILED},  // no such port
         {"serial:\\\\.\\COM99?baud=115200", KAVO_IO_E_OPEN_FAILED},
-        {"serial:NUL", KAVO_IO_E_GET_ATTRIBUTES},               // a device that is no COM port
+        {"serial:NUL", KAVO_IO_E_GET_ATTRIBUTES},  // a device that is no COM port
     };
     for (const Case& c : cases) {
         PortPtr port = make_port(c.settings);

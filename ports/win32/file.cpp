@@ -13,8 +13,8 @@ int32_t file_open(PortState* st)
     if (!port_handle_path(st->settings.path, L"", path, sizeof path / sizeof path[0])) return KAVO_IO_E_OPEN_FAILED;
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     bool readable = true;
-    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                           nullptr);
+    HANDLE h =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
         readable = false;
         h = CreateFileW(path, GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);

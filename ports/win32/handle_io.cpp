@@ -60,7 +60,7 @@ DWORD port_handle_transfer(PortState* st, bool writing, void* buffer, uint32_t l
     ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
     ov.hEvent = st->event;
     const DWORD n = length < PORT_HANDLE_PIECE ? length : PORT_HANDLE_PIECE;
-    const BOOL started = writing ? WriteFile(st->handle, buffer, n, nullptr, &ov)
-                                 : ReadFile(st->handle, buffer, n, nullptr, &ov);
+    const BOOL started =
+        writing ? WriteFile(st->handle, buffer, n, nullptr, &ov) : ReadFile(st->handle, buffer, n, nullptr, &ov);
     return port_handle_finish(st, &ov, started, deadline, moved);
 }

@@ -56,8 +56,8 @@ int32_t serial_open(PortState* st)
     if (!port_handle_path(st->settings.path, has_prefix ? L"" : L"\\\\.\\", path, sizeof path / sizeof path[0])) {
         return KAVO_IO_E_OPEN_FAILED;
     }
-    const HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                                 nullptr);
+    const HANDLE h =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     if (h == INVALID_HANDLE_VALUE) return KAVO_IO_E_OPEN_FAILED;
     const int32_t r = serial_configure(h, st->settings);
     if (r != KAVO_IO_OK) {

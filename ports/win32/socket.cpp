@@ -112,10 +112,7 @@ DWORD WINAPI socket_lookup_thread(void* argument)
     FreeLibraryAndExitThread(module, 0);
 }
 
-int32_t socket_lookup_code(int error)
-{
-    return error == EAI_MEMORY ? KAVO_IO_E_NO_MEMORY : KAVO_IO_E_NETWORK_CONNECT;
-}
+int32_t socket_lookup_code(int error) { return error == EAI_MEMORY ? KAVO_IO_E_NO_MEMORY : KAVO_IO_E_NETWORK_CONNECT; }
 
 // Starts the lookup of the host's name: KAVO_IO_OK with *out, or a result code.
 int32_t socket_lookup_start(const PortSettings& s, const char* service, SocketLookup** out)

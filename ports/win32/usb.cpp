@@ -105,8 +105,8 @@ bool usb_serial_matches(DEVINST device, const char* wanted)
 
 // The device path of interface `index` of the set, for kavo_free, when it matches the settings. Null with
 // *result KAVO_IO_OK when it does not match, or with the failure's code.
-SP_DEVICE_INTERFACE_DETAIL_DATA_W* usb_matching_path(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* itf,
-                                                     const PortSettings& s, int32_t* result)
+SP_DEVICE_INTERFACE_DETAIL_DATA_W* usb_matching_path(HDEVINFO set, SP_DEVICE_INTERFACE_DATA* itf, const PortSettings& s,
+                                                     int32_t* result)
 {
     *result = KAVO_IO_OK;
     DWORD size = 0;
@@ -154,8 +154,9 @@ int32_t usb_open_device(PortState* st, HANDLE* opened)
             break;
         }
         if (detail == nullptr) continue;
-        const HANDLE h = CreateFileW(detail->DevicePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        const HANDLE h =
+            CreateFileW(detail->DevicePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         result = h == INVALID_HANDLE_VALUE ? usb_code(GetLastError()) : KAVO_IO_OK;
         kavo_free(detail);
         if (result == KAVO_IO_OK) {
