@@ -16,6 +16,15 @@
 
 struct UsbLink;
 
+// Bytes of a whole transfer (a USB IN transfer takes whole packets) that did not fit the caller's buffer,
+// handed out by the next reads.
+struct PortPending {
+    static constexpr uint32_t SIZE = 4096;  // a multiple of every bulk packet size (64, 512, 1024)
+    uint8_t bytes[SIZE];
+    uint32_t start;
+    uint32_t length;
+};
+
 struct PortState {
     PortSettings settings;
     bool is_open;
@@ -29,10 +38,8 @@ struct PortState {
     void* event;
     bool is_disk_file;     // file: a file on a disk, read at read_offset and written at its end
     uint64_t read_offset;  // file: where the next read of a disk file starts
-    // usb: bytes of a read that did not fit the caller's buffer, handed out by the next reads
-    uint8_t* pending;
-    uint32_t pending_start;
-    uint32_t pending_length;
+    // usb
+    PortPending* pending;
 #else
     // socket, serial and file
     int fd;
@@ -81,6 +88,30 @@ int32_t port_write_all(PortState* st, const uint8_t* data, uint32_t length, uint
 // no wait, one try at once (possibly no bytes).
 int32_t port_read_some(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait,
                        PortReceiveStep step);
+
+// A read through whole transfers: the bytes that an earlier transfer left come first, at once; else
+// port_read_some with `step`, which fills *pending with one transfer (see port_pending_take).
+int32_t port_read_pending_first(PortState* st, PortPending* pending, uint8_t* buffer, uint32_t capacity,
+                                uint32_t* received, bool wait, PortReceiveStep step);
+// Hands out to the caller what fits of the pending bytes, and keeps the rest.
+uint32_t port_pending_take(PortPending* pending, uint8_t* buffer, uint32_t capacity);
+
+// Tries the addresses of a host in turn until one connects. `attempt` gives -1 when it could make no
+// socket for the address, 0 when the connection failed, 1 when it is made and kept in the state.
+// KAVO_IO_OK, KAVO_IO_E_NETWORK_CONNECT when every connection failed, KAVO_IO_E_OPEN_FAILED when no
+// socket could be made at all. (A template over the system's addrinfo, which this header does not name.)
+template <typename Address>
+int32_t port_connect_each(PortState* st, const Address* list, int64_t deadline,
+                          int (*attempt)(PortState* st, const Address* address, int64_t deadline))
+{
+    bool made_socket = false;
+    for (const Address* address = list; address != nullptr; address = address->ai_next) {
+        const int r = attempt(st, address, deadline);
+        if (r > 0) return KAVO_IO_OK;
+        made_socket = made_socket || r == 0;
+    }
+    return made_socket ? KAVO_IO_E_NETWORK_CONNECT : KAVO_IO_E_OPEN_FAILED;
+}
 
 #if !defined(_WIN32)
 // The write and read of the descriptor transports (socket, serial, file): the descriptor is non-blocking

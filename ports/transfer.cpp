@@ -9,6 +9,8 @@
 #include <time.h>
 #endif
 
+#include <cstring>
+
 int64_t port_now_ms()
 {
 #if defined(_WIN32)
@@ -66,4 +68,24 @@ int32_t port_read_some(PortState* st, uint8_t* buffer, uint32_t capacity, uint32
         }
         if (deadline - port_now_ms() <= 0) return nothing;
     }
+}
+
+uint32_t port_pending_take(PortPending* pending, uint8_t* buffer, uint32_t capacity)
+{
+    const uint32_t n = pending->length < capacity ? pending->length : capacity;
+    std::memcpy(buffer, pending->bytes + pending->start, n);
+    pending->start += n;
+    pending->length -= n;
+    return n;
+}
+
+int32_t port_read_pending_first(PortState* st, PortPending* pending, uint8_t* buffer, uint32_t capacity,
+                                uint32_t* received, bool wait, PortReceiveStep step)
+{
+    *received = 0;
+    if (pending->length > 0) {
+        *received = port_pending_take(pending, buffer, capacity);
+        return KAVO_IO_OK;
+    }
+    return port_read_some(st, buffer, capacity, received, wait, step);
 }

@@ -39,8 +39,8 @@ const PortUsbApi* port_usb_use_api(const PortUsbApi* api)
     return usb_api.exchange(api != nullptr ? api : &port_usb_libusb);
 }
 
-// A multiple of every bulk packet size (64, 512, 1024): an IN transfer of this size never overflows.
-constexpr uint32_t USB_CHUNK = 4096;
+// An IN transfer of a whole pending buffer never overflows.
+constexpr uint32_t USB_CHUNK = PortPending::SIZE;
 
 struct UsbLink {
     const PortUsbApi* api;  // the table the port was opened with
@@ -50,10 +50,7 @@ struct UsbLink {
     uint8_t endpoint_out;
     uint8_t endpoint_in;
     bool has_in;
-    // Bytes of an IN transfer that did not fit the caller's buffer, handed out by the next reads.
-    uint8_t pending[USB_CHUNK];
-    uint32_t pending_start;
-    uint32_t pending_length;
+    PortPending pending;
 };
 
 namespace {
@@ -227,15 +224,6 @@ int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t*
     return port_write_all(st, data, length, written, usb_send);
 }
 
-uint32_t usb_take_pending(UsbLink* link, uint8_t* buffer, uint32_t capacity)
-{
-    const uint32_t n = link->pending_length < capacity ? link->pending_length : capacity;
-    std::memcpy(buffer, link->pending + link->pending_start, n);
-    link->pending_start += n;
-    link->pending_length -= n;
-    return n;
-}
-
 // One bulk IN transfer of a whole chunk (so that no packet overflows the buffer), of which the caller gets
 // what fits. A time-out or an empty packet: nothing yet.
 int32_t usb_receive(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t deadline, uint32_t* got)
@@ -245,11 +233,11 @@ int32_t usb_receive(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t d
     const int64_t left = deadline - port_now_ms();
     const unsigned int ms = left > 1 ? static_cast<unsigned int>(left) : 1;
     int moved = 0;
-    const int r = link->api->bulk_transfer(link->handle, link->endpoint_in, link->pending, USB_CHUNK, &moved, ms);
+    const int r = link->api->bulk_transfer(link->handle, link->endpoint_in, link->pending.bytes, USB_CHUNK, &moved, ms);
     if (moved > 0) {
-        link->pending_start = 0;
-        link->pending_length = static_cast<uint32_t>(moved);
-        *got = usb_take_pending(link, buffer, capacity);
+        link->pending.start = 0;
+        link->pending.length = static_cast<uint32_t>(moved);
+        *got = port_pending_take(&link->pending, buffer, capacity);
         return KAVO_IO_OK;
     }
     return r == 0 || r == LIBUSB_ERROR_TIMEOUT ? KAVO_IO_OK : usb_code(r);
@@ -259,12 +247,9 @@ int32_t usb_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* re
 {
     UsbLink* link = st->usb;
     *received = 0;
-    if (link->pending_length > 0) {
-        *received = usb_take_pending(link, buffer, capacity);
-        return KAVO_IO_OK;
-    }
+    // Without an IN endpoint nothing is ever pending either.
     if (!link->has_in) return KAVO_IO_E_READ_FAILED;
-    return port_read_some(st, buffer, capacity, received, wait, usb_receive);
+    return port_read_pending_first(st, &link->pending, buffer, capacity, received, wait, usb_receive);
 }
 
 }  // namespace

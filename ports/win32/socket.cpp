@@ -168,6 +168,23 @@ int32_t socket_resolve(const PortSettings& s, int64_t deadline, addrinfo** list)
     return result;
 }
 
+// One address: a non-blocking socket connected before the deadline, as port_connect_each asks.
+int socket_attempt(PortState* st, const addrinfo* ai, int64_t deadline)
+{
+    const SOCKET s = WSASocketW(ai->ai_family, ai->ai_socktype, ai->ai_protocol, nullptr, 0,
+                                WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+    if (s == INVALID_SOCKET) return -1;
+    u_long non_blocking = 1;
+    if (ioctlsocket(s, FIONBIO, &non_blocking) != 0 || !socket_connect_before(s, ai, deadline)) {
+        closesocket(s);
+        return 0;
+    }
+    st->socket = static_cast<uintptr_t>(s);
+    st->readable = true;
+    st->eof_is_silence = false;
+    return 1;
+}
+
 int32_t socket_open(PortState* st)
 {
     if (!socket_winsock_started()) return KAVO_IO_E_OPEN_FAILED;
@@ -175,26 +192,8 @@ int32_t socket_open(PortState* st)
     addrinfo* list = nullptr;
     const int32_t resolved = socket_resolve(st->settings, deadline, &list);
     if (resolved != KAVO_IO_OK) return resolved;
-
-    bool made_socket = false;
-    int32_t result = KAVO_IO_E_NETWORK_CONNECT;
-    for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-        const SOCKET s = WSASocketW(ai->ai_family, ai->ai_socktype, ai->ai_protocol, nullptr, 0,
-                                    WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-        if (s == INVALID_SOCKET) continue;
-        made_socket = true;
-        u_long non_blocking = 1;
-        if (ioctlsocket(s, FIONBIO, &non_blocking) == 0 && socket_connect_before(s, ai, deadline)) {
-            st->socket = static_cast<uintptr_t>(s);
-            st->readable = true;
-            st->eof_is_silence = false;
-            result = KAVO_IO_OK;
-            break;
-        }
-        closesocket(s);
-    }
+    const int32_t result = port_connect_each(st, static_cast<const addrinfo*>(list), deadline, socket_attempt);
     freeaddrinfo(list);
-    if (result != KAVO_IO_OK && !made_socket) result = KAVO_IO_E_OPEN_FAILED;
     return result;
 }
 

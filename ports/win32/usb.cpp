@@ -8,17 +8,12 @@
 #include <cfgmgr32.h>
 #include <setupapi.h>
 
-#include <cstring>
-
 #include "../../platform/alloc.h"
 
 namespace {
 
 // The device interface class of USB printers.
 const GUID usb_printer_interface = {0x28d78fad, 0x5a12, 0x11d1, {0xae, 0x5b, 0x00, 0x00, 0xf8, 0x03, 0xa8, 0xc2}};
-
-// A read takes whole bulk packets: a multiple of every packet size (64, 512, 1024), so none overflows.
-constexpr uint32_t USB_CHUNK = 4096;
 
 // The libusb code of a Windows error.
 int32_t usb_code(DWORD error)
@@ -170,7 +165,8 @@ int32_t usb_open_device(PortState* st, HANDLE* opened)
 
 int32_t usb_open(PortState* st)
 {
-    uint8_t* pending = static_cast<uint8_t*>(kavo_alloc(USB_CHUNK));
+    // A read takes a whole pending buffer of bulk packets, so that none overflows.
+    PortPending* pending = static_cast<PortPending*>(kavo_alloc_zeroed(sizeof(PortPending)));
     if (pending == nullptr) return KAVO_IO_E_NO_MEMORY;
     HANDLE h = INVALID_HANDLE_VALUE;
     int32_t r = usb_open_device(st, &h);
@@ -182,8 +178,6 @@ int32_t usb_open(PortState* st)
     st->readable = true;
     st->eof_is_silence = false;
     st->pending = pending;
-    st->pending_start = 0;
-    st->pending_length = 0;
     return KAVO_IO_OK;
 }
 
@@ -205,36 +199,22 @@ int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t*
     return port_write_all(st, data, length, written, usb_send);
 }
 
-uint32_t usb_take_pending(PortState* st, uint8_t* buffer, uint32_t capacity)
-{
-    const uint32_t n = st->pending_length < capacity ? st->pending_length : capacity;
-    std::memcpy(buffer, st->pending + st->pending_start, n);
-    st->pending_start += n;
-    st->pending_length -= n;
-    return n;
-}
-
 int32_t usb_receive(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t deadline, uint32_t* got)
 {
     uint32_t moved = 0;
-    const DWORD e = port_handle_transfer(st, false, st->pending, USB_CHUNK, 0, deadline, &moved);
+    const DWORD e = port_handle_transfer(st, false, st->pending->bytes, PortPending::SIZE, 0, deadline, &moved);
     // A device without a bulk IN endpoint cannot be read, as on POSIX.
     if (e == ERROR_INVALID_FUNCTION || e == ERROR_NOT_SUPPORTED) return KAVO_IO_E_READ_FAILED;
     if (e != ERROR_SUCCESS) return usb_code(e);
-    st->pending_start = 0;
-    st->pending_length = moved;
-    *got = usb_take_pending(st, buffer, capacity);
+    st->pending->start = 0;
+    st->pending->length = moved;
+    *got = port_pending_take(st->pending, buffer, capacity);
     return KAVO_IO_OK;
 }
 
 int32_t usb_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait)
 {
-    *received = 0;
-    if (st->pending_length > 0) {
-        *received = usb_take_pending(st, buffer, capacity);
-        return KAVO_IO_OK;
-    }
-    return port_read_some(st, buffer, capacity, received, wait, usb_receive);
+    return port_read_pending_first(st, st->pending, buffer, capacity, received, wait, usb_receive);
 }
 
 }  // namespace
