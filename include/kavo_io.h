@@ -14,7 +14,9 @@
  * TCP: resolving the host name and connecting), of waiting for the first byte of
  * a read and of a write that makes no progress.
  * Schemes are matched without regard to case. DEVICE, PATH and S may hold %XX
- * escapes; blanks and control bytes must be escaped.
+ * escapes; blanks and control bytes must be escaped. On Windows DEVICE is
+ * COMn or \\.\COMn, PATH is text in the ANSI code page (as CreateFileA takes
+ * it), and USB failures give the codes that libusb would.
  *
  * Every function returns one of the kavo_io_result codes below. They have the
  * values of the printer library's codes of the same meaning (KAVO_E_IO_* and

@@ -4,17 +4,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "port.h"
-
-int64_t port_now_ms()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 namespace {
 
@@ -23,10 +15,10 @@ namespace {
 bool wait_ready(int fd, short events, int64_t deadline)
 {
     for (;;) {
-        const int64_t left = deadline - port_now_ms();
-        if (left <= 0) return false;
+        const int ms = port_wait_ms(deadline);
+        if (ms == 0) return false;
         pollfd p{fd, events, 0};
-        const int r = poll(&p, 1, left > 60000 ? 60000 : static_cast<int>(left));
+        const int r = poll(&p, 1, ms);
         if (r > 0) return true;
         if (r < 0 && errno != EINTR) return true;  // the next write or read reports the fault
     }
@@ -57,54 +49,52 @@ ssize_t write_without_signal(int fd, const uint8_t* data, size_t n)
     return r;
 }
 
+// Sends what the descriptor takes now, else waits until it can take some or the deadline passes.
+int32_t fd_send(PortState* st, const uint8_t* data, uint32_t length, int64_t deadline, uint32_t* moved)
+{
+    for (;;) {
+        const ssize_t n =
+            st->fd_is_socket ? send(st->fd, data, length, MSG_NOSIGNAL) : write_without_signal(st->fd, data, length);
+        if (n > 0) {
+            *moved = static_cast<uint32_t>(n);
+            return KAVO_IO_OK;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return KAVO_IO_E_WRITE_FAILED;
+        wait_ready(st->fd, POLLOUT, deadline);
+        return KAVO_IO_OK;
+    }
+}
+
+// Reads what has arrived, else waits until something has or the deadline passes.
+int32_t fd_receive(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t deadline, uint32_t* got)
+{
+    for (;;) {
+        const ssize_t n = read(st->fd, buffer, capacity);
+        if (n > 0) {
+            *got = static_cast<uint32_t>(n);
+            return KAVO_IO_OK;
+        }
+        if (n == 0) return st->eof_is_silence ? PORT_NOTHING_MORE : KAVO_IO_E_READ_FAILED;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return KAVO_IO_E_READ_FAILED;
+        wait_ready(st->fd, POLLIN, deadline);
+        return KAVO_IO_OK;
+    }
+}
+
 }  // namespace
 
 int32_t port_fd_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t* written)
 {
-    uint32_t sent = 0;
-    int64_t deadline = port_now_ms() + st->settings.timeout_ms;
-    int32_t result = KAVO_IO_OK;
-    while (sent < length) {
-        const size_t chunk = length - sent;
-        const ssize_t n = st->fd_is_socket ? send(st->fd, data + sent, chunk, MSG_NOSIGNAL)
-                                           : write_without_signal(st->fd, data + sent, chunk);
-        if (n > 0) {
-            sent += static_cast<uint32_t>(n);
-            deadline = port_now_ms() + st->settings.timeout_ms;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!wait_ready(st->fd, POLLOUT, deadline)) {
-                result = KAVO_IO_E_WRITE_TIMEOUT;
-                break;
-            }
-            continue;
-        }
-        result = KAVO_IO_E_WRITE_FAILED;
-        break;
-    }
-    *written = sent;
-    return result;
+    return port_write_all(st, data, length, written, fd_send);
 }
 
 int32_t port_fd_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait)
 {
     *received = 0;
-    if (!st->fd_readable) return KAVO_IO_E_READ_FAILED;
-    const int64_t deadline = port_now_ms() + (wait ? st->settings.timeout_ms : 0);
-    const int32_t nothing = wait ? KAVO_IO_E_READ_TIMEOUT : KAVO_IO_OK;
-    for (;;) {
-        const ssize_t n = read(st->fd, buffer, capacity);
-        if (n > 0) {
-            *received = static_cast<uint32_t>(n);
-            return KAVO_IO_OK;
-        }
-        if (n == 0) return st->eof_is_silence ? nothing : KAVO_IO_E_READ_FAILED;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return KAVO_IO_E_READ_FAILED;
-        if (!wait_ready(st->fd, POLLIN, deadline)) return nothing;
-    }
+    if (!st->readable) return KAVO_IO_E_READ_FAILED;
+    return port_read_some(st, buffer, capacity, received, wait, fd_receive);
 }
 
 void port_fd_close(PortState* st)

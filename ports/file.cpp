@@ -23,7 +23,7 @@ int32_t file_open(PortState* st)
     if (fd < 0) return KAVO_IO_E_OPEN_FAILED;
     st->fd = fd;
     st->fd_is_socket = false;
-    st->fd_readable = readable;
+    st->readable = readable;
     st->eof_is_silence = true;
     return KAVO_IO_OK;
 }

@@ -129,7 +129,9 @@ extern "C" KAVO_IO_API int32_t KAVO_IO_CALL kavo_io_port_creator(IoPort** out, c
     PortObject* object = static_cast<PortObject*>(kavo_alloc_zeroed(sizeof(PortObject)));
     if (object == nullptr) return KAVO_IO_E_NO_MEMORY;
     object->state.settings = parsed;
+#if !defined(_WIN32)
     object->state.fd = -1;
+#endif
     IoPort& record = object->record;
     record.transport_state = &object->state;
     record.transport = port_transports[parsed.kind];

@@ -53,7 +53,7 @@ int32_t serial_open(PortState* st)
     }
     st->fd = fd;
     st->fd_is_socket = false;
-    st->fd_readable = true;
+    st->readable = true;
     st->eof_is_silence = false;
     return KAVO_IO_OK;
 }

@@ -21,10 +21,10 @@ bool connect_before(int fd, const addrinfo* ai, int64_t deadline)
     if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) return true;
     if (errno != EINPROGRESS && errno != EINTR) return false;
     for (;;) {
-        const int64_t left = deadline - port_now_ms();
-        if (left <= 0) return false;
+        const int ms = port_wait_ms(deadline);
+        if (ms == 0) return false;
         pollfd p{fd, POLLOUT, 0};
-        const int r = poll(&p, 1, left > 60000 ? 60000 : static_cast<int>(left));
+        const int r = poll(&p, 1, ms);
         if (r > 0) break;
         if (r < 0 && errno != EINTR) return false;
     }
@@ -130,31 +130,30 @@ int32_t socket_resolve(const PortSettings& s, int64_t deadline, addrinfo** list)
     return g == 0 ? KAVO_IO_OK : socket_lookup_code(g);
 }
 
+// One address: a non-blocking socket connected before the deadline, as port_connect_each asks.
+int socket_attempt(PortState* st, const addrinfo* ai, int64_t deadline)
+{
+    const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
+    if (fd < 0) return -1;
+    if (!connect_before(fd, ai, deadline)) {
+        close(fd);
+        return 0;
+    }
+    st->fd = fd;
+    st->fd_is_socket = true;
+    st->readable = true;
+    st->eof_is_silence = false;
+    return 1;
+}
+
 int32_t socket_open(PortState* st)
 {
     const int64_t deadline = port_now_ms() + st->settings.timeout_ms;
     addrinfo* list = nullptr;
     const int32_t resolved = socket_resolve(st->settings, deadline, &list);
     if (resolved != KAVO_IO_OK) return resolved;
-
-    bool made_socket = false;
-    int32_t result = KAVO_IO_E_NETWORK_CONNECT;
-    for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-        const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
-        if (fd < 0) continue;
-        made_socket = true;
-        if (connect_before(fd, ai, deadline)) {
-            st->fd = fd;
-            st->fd_is_socket = true;
-            st->fd_readable = true;
-            st->eof_is_silence = false;
-            result = KAVO_IO_OK;
-            break;
-        }
-        close(fd);
-    }
+    const int32_t result = port_connect_each(st, static_cast<const addrinfo*>(list), deadline, socket_attempt);
     freeaddrinfo(list);
-    if (result != KAVO_IO_OK && !made_socket) result = KAVO_IO_E_OPEN_FAILED;
     return result;
 }
 

@@ -39,8 +39,8 @@ const PortUsbApi* port_usb_use_api(const PortUsbApi* api)
     return usb_api.exchange(api != nullptr ? api : &port_usb_libusb);
 }
 
-// A multiple of every bulk packet size (64, 512, 1024): an IN transfer of this size never overflows.
-constexpr uint32_t USB_CHUNK = 4096;
+// An IN transfer of a whole pending buffer never overflows.
+constexpr uint32_t USB_CHUNK = PortPending::SIZE;
 
 struct UsbLink {
     const PortUsbApi* api;  // the table the port was opened with
@@ -50,10 +50,7 @@ struct UsbLink {
     uint8_t endpoint_out;
     uint8_t endpoint_in;
     bool has_in;
-    // Bytes of an IN transfer that did not fit the caller's buffer, handed out by the next reads.
-    uint8_t pending[USB_CHUNK];
-    uint32_t pending_start;
-    uint32_t pending_length;
+    PortPending pending;
 };
 
 namespace {
@@ -206,72 +203,53 @@ void usb_close(PortState* st)
     st->usb = nullptr;
 }
 
-int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t* written)
+// One bulk OUT transfer of at most 16 chunks, given the time left until the deadline. The deadline moves
+// on with every byte that goes out, so the write times out after the time-out without progress, also when
+// the device keeps completing transfers that move nothing.
+int32_t usb_send(PortState* st, const uint8_t* data, uint32_t length, int64_t deadline, uint32_t* moved)
 {
     UsbLink* link = st->usb;
-    uint32_t sent = 0;
-    int32_t result = KAVO_IO_OK;
-    // In pieces, each given the time left until the deadline, which every byte that goes out moves on: the
-    // write times out after the time-out without progress, as on the other transports, also when the
-    // device keeps completing transfers that move nothing.
-    int64_t deadline = port_now_ms() + st->settings.timeout_ms;
-    while (sent < length) {
-        const int64_t left = deadline - port_now_ms();
-        if (left <= 0) {
-            result = KAVO_IO_E_WRITE_TIMEOUT;
-            break;
-        }
-        const uint32_t piece = length - sent < 16 * USB_CHUNK ? length - sent : 16 * USB_CHUNK;
-        int moved = 0;
-        const int r = link->api->bulk_transfer(link->handle, link->endpoint_out, const_cast<uint8_t*>(data + sent),
-                                               static_cast<int>(piece), &moved, static_cast<unsigned int>(left));
-        if (moved > 0) {
-            sent += static_cast<uint32_t>(moved);
-            deadline = port_now_ms() + st->settings.timeout_ms;
-        }
-        if (r == 0 || r == LIBUSB_ERROR_TIMEOUT) continue;
-        result = usb_code(r);
-        break;
-    }
-    *written = sent;
-    return result;
+    const uint32_t piece = length < 16 * USB_CHUNK ? length : 16 * USB_CHUNK;
+    const int64_t left = deadline - port_now_ms();
+    if (left <= 0) return KAVO_IO_OK;  // libusb would take 0 as "no time-out"
+    int transferred = 0;
+    const int r = link->api->bulk_transfer(link->handle, link->endpoint_out, const_cast<uint8_t*>(data),
+                                           static_cast<int>(piece), &transferred, static_cast<unsigned int>(left));
+    if (transferred > 0) *moved = static_cast<uint32_t>(transferred);
+    return r == 0 || r == LIBUSB_ERROR_TIMEOUT ? KAVO_IO_OK : usb_code(r);
 }
 
-uint32_t usb_take_pending(UsbLink* link, uint8_t* buffer, uint32_t capacity)
+int32_t usb_write(PortState* st, const uint8_t* data, uint32_t length, uint32_t* written)
 {
-    const uint32_t n = link->pending_length < capacity ? link->pending_length : capacity;
-    std::memcpy(buffer, link->pending + link->pending_start, n);
-    link->pending_start += n;
-    link->pending_length -= n;
-    return n;
+    return port_write_all(st, data, length, written, usb_send);
+}
+
+// One bulk IN transfer of a whole chunk (so that no packet overflows the buffer), of which the caller gets
+// what fits. A time-out or an empty packet: nothing yet.
+int32_t usb_receive(PortState* st, uint8_t* buffer, uint32_t capacity, int64_t deadline, uint32_t* got)
+{
+    UsbLink* link = st->usb;
+    // libusb takes 0 as "no time-out": a poll waits one millisecond.
+    const int64_t left = deadline - port_now_ms();
+    const unsigned int ms = left > 1 ? static_cast<unsigned int>(left) : 1;
+    int moved = 0;
+    const int r = link->api->bulk_transfer(link->handle, link->endpoint_in, link->pending.bytes, USB_CHUNK, &moved, ms);
+    if (moved > 0) {
+        link->pending.start = 0;
+        link->pending.length = static_cast<uint32_t>(moved);
+        *got = port_pending_take(&link->pending, buffer, capacity);
+        return KAVO_IO_OK;
+    }
+    return r == 0 || r == LIBUSB_ERROR_TIMEOUT ? KAVO_IO_OK : usb_code(r);
 }
 
 int32_t usb_read(PortState* st, uint8_t* buffer, uint32_t capacity, uint32_t* received, bool wait)
 {
     UsbLink* link = st->usb;
     *received = 0;
-    if (link->pending_length > 0) {
-        *received = usb_take_pending(link, buffer, capacity);
-        return KAVO_IO_OK;
-    }
+    // Without an IN endpoint nothing is ever pending either.
     if (!link->has_in) return KAVO_IO_E_READ_FAILED;
-    const int64_t deadline = port_now_ms() + (wait ? st->settings.timeout_ms : 0);
-    for (;;) {
-        // libusb takes 0 as "no time-out": a poll waits one millisecond.
-        const int64_t left = deadline - port_now_ms();
-        const unsigned int ms = left > 1 ? static_cast<unsigned int>(left) : 1;
-        int moved = 0;
-        const int r = link->api->bulk_transfer(link->handle, link->endpoint_in, link->pending, USB_CHUNK, &moved, ms);
-        if (moved > 0) {
-            link->pending_start = 0;
-            link->pending_length = static_cast<uint32_t>(moved);
-            *received = usb_take_pending(link, buffer, capacity);
-            return KAVO_IO_OK;
-        }
-        if (r != 0 && r != LIBUSB_ERROR_TIMEOUT) return usb_code(r);
-        // A time-out or an empty packet: nothing yet.
-        if (deadline - port_now_ms() <= 0) return wait ? KAVO_IO_E_READ_TIMEOUT : KAVO_IO_OK;
-    }
+    return port_read_pending_first(st, &link->pending, buffer, capacity, received, wait, usb_receive);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "printer/phelper.h"
 #include "printer/port_io.h"
 #include "trace_capture.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -113,7 +112,6 @@ TEST_F(OutOfMemory, CreatingAHandle)
 
 TEST_F(OutOfMemory, OpeningAPort)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();  // a file port
     const FilePort port;
     const std::string& settings = port.settings;
     PrinterHandle* h = nullptr;
@@ -185,7 +183,6 @@ TEST_F(OutOfMemory, ReadingUntilAnEndByte)
 // this: the calls after it would find memory again.
 TEST_F(OutOfMemory, MemoryThatStaysShortFailsOnlyTheCallsThatNeedSome)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();  // a file port
     const FilePort port;
     const std::string& settings = port.settings;
     PrinterHandle* h = nullptr;

@@ -41,7 +41,6 @@
 #include "printer/phelper.h"
 #include "printer_double/printer_double.h"
 #include "trace_capture.h"
-#include "windows_skips.h"
 
 namespace export_contract {
 
@@ -310,7 +309,6 @@ inline void expect_refused(const Row& r)
 // answer).
 inline void expect_on_the_wire(const std::vector<Row>& rows)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     TraceCapture trace;
     PrinterDouble printer;
     const uint16_t port = printer.start_tcp();

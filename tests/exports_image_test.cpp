@@ -14,7 +14,6 @@
 #include "platform/alloc.h"
 #include "test_locale.h"
 #include "wide_text.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -154,17 +153,18 @@ std::vector<Row> image_rows()
 
 TEST(ImageExports, KeepTheExportContract)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     for (const Row& r : image_rows()) export_contract::expect_contract(r);
 }
 
-TEST(ImageExports, SendTheirCommandsThroughTheTestPrinter) { export_contract::expect_on_the_wire(image_rows()); }
+TEST(ImageExports, SendTheirCommandsThroughTheTestPrinter)
+{
+    export_contract::expect_on_the_wire(image_rows());
+}
 
 // An operation that fails: its failure line where it has one, between the
 // operation and the result line; nothing sent.
 TEST(ImageExports, FailingOperationsWriteTheirFailureLine)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     const Files& f = the_files();
     const WideString missing = wide(f.files.path("missing.bmp"));
     const WideString wide_image = wide(f.wide_image_path);
@@ -232,7 +232,6 @@ void expect_traced(const std::string& label, const Call& call, const std::string
 
 TEST(ImageExports, AnsiPathsThatDoNotConvertEndTheCallWithTheirOwnLine)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     const Files& f = the_files();
     const std::string& p = f.long_path;  // 260 characters: KAVO_E_BUFFER
     const char* l = p.c_str();
@@ -310,7 +309,6 @@ TEST(ImageExports, TheAnsiListConvertsEachPathUpTo255AndPassesTheCountOn)
 // it was and no block is kept; with none failing the command goes out.
 TEST(ImageExports, EveryAllocationOfTheListExportFailsCleanly)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     const Files& f = the_files();
     const std::string lines = path_line("Define NV Image Compatible", f.logo_path) +
                               path_line("Define NV Image Compatible", f.logo_path) + "+DefineNVImageCompatible.\r\n";

@@ -145,7 +145,6 @@ class TcpHandle : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KAVO_NEEDS_PORT_TRANSPORTS();
         port_ = printer_.start_tcp();
         ASSERT_NE(port_, 0);
         ASSERT_EQ(MolPrinterCreatorA(&h_, "Jaxo-1"), KAVO_OK);
@@ -165,7 +164,6 @@ protected:
 
 TEST_F(TcpHandle, OpenWriteCloseTwiceAndReopen)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     const std::string s = settings();
     ASSERT_EQ(MolPortOpenA(h_, s.c_str()), KAVO_OK);
     EXPECT_EQ(trace_.take(), "+PortOpen(" + s + ").\r\n-PortOpen SUCCESS(0).\r\n");
@@ -195,7 +193,6 @@ TEST_F(TcpHandle, OpenWriteCloseTwiceAndReopen)
 
 TEST_F(TcpHandle, DestroyReleasesAnOpenPort)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     ASSERT_EQ(MolPortOpenA(h_, settings().c_str()), KAVO_OK);
     EXPECT_EQ(MolPrinterDestroy(h_), KAVO_OK);
     h_ = nullptr;
@@ -204,7 +201,6 @@ TEST_F(TcpHandle, DestroyReleasesAnOpenPort)
 
 TEST_F(TcpHandle, FailedOpensAndTheirTrace)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     EXPECT_EQ(MolPortOpenA(h_, "bogus:thing"), KAVO_E_IO_INVALID_SETTING);
     EXPECT_EQ(trace_.take(), "+PortOpen(bogus:thing).\r\n-PortOpen Fail(port creator error,-301)!\r\n");
     EXPECT_EQ(h_->port, nullptr);
@@ -235,7 +231,6 @@ TEST_F(TcpHandle, FailedOpensAndTheirTrace)
 
 TEST(FilePort, ReceiptGoesToTheFile)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     TraceCapture trace;
     const std::string path = trace.dir() + "/out.bin";
     { std::ofstream create(path); }

@@ -15,7 +15,6 @@
 #include "platform/alloc.h"
 #include "test_locale.h"
 #include "wide_text.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -84,7 +83,6 @@ class ImageData : public ::testing::Test {
 // raster alone. One bit a pixel and 24 alike.
 TEST_F(ImageData, InvertsOnlyForExactlyOne)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     for (int bits : {1, 24}) {
         SCOPED_TRACE(bits);
         const std::string path = files_.write("black-" + std::to_string(bits) + ".bmp",
@@ -106,7 +104,6 @@ TEST_F(ImageData, InvertsOnlyForExactlyOne)
 // stay. Two colours that would dither are copied as the bits say.
 TEST_F(ImageData, OneBitSourcesAreCopiedAsTheirPaletteSays)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     auto light = [](uint32_t x, uint32_t y) { return !dark(x, y); };
     struct Case {
         const char* file;
@@ -132,7 +129,6 @@ TEST_F(ImageData, OneBitSourcesAreCopiedAsTheirPaletteSays)
 // ways.
 TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     const char* const colour[] = {
         "bmp-4bit.bmp",         "bmp-4bit-topdown.bmp", "bmp-4bit-core.bmp",     "bmp-8bit.bmp",
         "bmp-8bit-topdown.bmp", "bmp-8bit-v5.bmp",      "bmp-rle4.bmp",          "bmp-rle8.bmp",
@@ -177,7 +173,6 @@ TEST_F(ImageData, TheSamePictureInEveryLosslessFormatGivesTheSameRasters)
 // is freed nothing is kept.
 TEST_F(ImageData, EveryAllocationFailureIsCleanlyRefused)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     const std::string path = kFixtures + "png-rgb.png";
     const Bytes whole = raster(path, 0, kWidth, kHeight);
     unsigned made = 0;

@@ -22,7 +22,6 @@
 #include "test_locale.h"
 #include "trace_capture.h"
 #include "wide_text.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -116,7 +115,6 @@ class ConversionModules {
 
 TEST(Load, HandlesOnSeparateThreadsKeepTheirOwnStreams)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     KAVO_USE_LOCALE("C");
 #if !defined(_WIN32)
     const ConversionModules modules;

@@ -18,7 +18,6 @@
 #include "printer/catalogue.h"
 #include "printer/ops.h"
 #include "wide_text.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -177,7 +176,6 @@ TEST(GraphicsSingleCommands, EncodersTestTheirParameters)
 
 TEST(GraphicsFileOperations, CarryThePicturesRaster)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString path = pictures.file("logo.bmp", 10, 3, logo);
     const Bytes bit_image_columns = join({kLogoColumns, Bytes(6, 0)});  // 16 columns, the last 6 white
@@ -210,7 +208,6 @@ TEST(GraphicsFileOperations, CarryThePicturesRaster)
 // 128) to 7552, and the command is 7216 bytes.
 TEST(GraphicsFileOperations, AFullWidthNVGraphicGrowsTheJobBufferOnceByItsNeed)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     auto black = [](uint32_t x, uint32_t y) { return (x + 3 * y) % 7 == 0; };
     const WideString path = pictures.file("wide.bmp", 576, 100, black);
@@ -230,7 +227,6 @@ TEST(GraphicsFileOperations, AFullWidthNVGraphicGrowsTheJobBufferOnceByItsNeed)
 
 TEST(GraphicsFileOperations, SizeLimitsPerModelAtTheirEdges)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     constexpr int32_t OK = KAVO_OK, SIZE = KAVO_E_IMAGE_SIZE, PARAM = KAVO_E_PARAM;
     struct Case {
@@ -288,7 +284,6 @@ TEST(GraphicsFileOperations, SizeLimitsPerModelAtTheirEdges)
 
 TEST(GraphicsFileOperations, RasterPrintCompressesOnTheModelsThatAskForIt)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString white = pictures.file("white.bmp", 384, 2);
     const WideString small = pictures.file("logo.bmp", 10, 3, logo);
@@ -315,7 +310,6 @@ TEST(GraphicsFileOperations, RasterPrintCompressesOnTheModelsThatAskForIt)
 
 TEST(GraphicsFileOperations, CompressedRowsWithoutRoomTakeTheHeaderBackOut)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString white = pictures.file("white.bmp", 384, 2);
     // A caller's buffer: after the 8 header bytes, 112 are free, fewer than
@@ -339,7 +333,6 @@ TEST(GraphicsFileOperations, CompressedRowsWithoutRoomTakeTheHeaderBackOut)
 
 TEST(GraphicsFileOperations, BitImagesTakeOneOrThreeBytesAColumn)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     auto left_column = [](uint32_t x, uint32_t) { return x == 0; };
     const WideString eight = pictures.file("2x8.bmp", 2, 8, left_column);
@@ -371,7 +364,6 @@ TEST(GraphicsFileOperations, BitImagesTakeOneOrThreeBytesAColumn)
 // of 56 bytes.
 TEST(NVBitImages, TwoImagesMakeOneBlockInTheOrderOfTheirPaths)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString first = pictures.file("10x10.bmp", 10, 10, all_black);
     const WideString second = pictures.file("16x3.bmp", 16, 3, [](uint32_t, uint32_t y) { return y == 1; });
@@ -388,7 +380,6 @@ TEST(NVBitImages, TwoImagesMakeOneBlockInTheOrderOfTheirPaths)
 // bits, 7, and then refuses the data length.
 TEST(NVBitImages, AnImage2100DotsHighIs263BytesDown)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString path = pictures.file("8x2100.bmp", 8, 2100);
     const kavo_wchar* paths[] = {path.c_str()};
@@ -402,7 +393,6 @@ TEST(NVBitImages, AnImage2100DotsHighIs263BytesDown)
 
 TEST(NVBitImages, CountsOutsideOneToTenAndNullPathsAreRefusedBeforeAnyFileIsRead)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString good = pictures.file("8x8.bmp", 8, 8);
     const WideString missing = pictures.missing();
@@ -426,7 +416,6 @@ TEST(NVBitImages, CountsOutsideOneToTenAndNullPathsAreRefusedBeforeAnyFileIsRead
 
 TEST(NVBitImages, TheFirstFileThatFailsEndsTheCallBeforeAnyRasterIsBuilt)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString good = pictures.file("8x8.bmp", 8, 8);
     const WideString wide_image = pictures.file("577x1.bmp", 577, 1);
@@ -454,7 +443,6 @@ TEST(NVBitImages, TheFirstFileThatFailsEndsTheCallBeforeAnyRasterIsBuilt)
 
 TEST(GraphicsFileOperations, FailuresLeaveTheJobBufferAsItWasAndKeepNoBlock)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString path = pictures.file("logo.bmp", 10, 3, logo);
     const WideString text = pictures.text_file();
@@ -504,7 +492,6 @@ TEST(GraphicsFileOperations, FailuresLeaveTheJobBufferAsItWasAndKeepNoBlock)
 // buffer as it was, no block kept; with none failing, the command.
 TEST(GraphicsFileOperations, EveryAllocationFailureIsCleanlyRefused)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     Pictures pictures;
     const WideString white = pictures.file("white.bmp", 384, 2);
     const WideString logo_path = pictures.file("logo.bmp", 10, 3, logo);

@@ -13,7 +13,6 @@
 #include "platform/alloc.h"
 #include "printer/phelper.h"
 #include "printer_double/printer_session.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -197,7 +196,6 @@ std::vector<SymbolCase> symbol_cases()
 
 TEST(SymbolExports, SendWhatTheDataSaysOrNothing)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     for (const SymbolCase& c : symbol_cases()) {
         SCOPED_TRACE(c.name);
         PrinterSession session(c.model);
@@ -212,7 +210,6 @@ TEST(SymbolExports, SendWhatTheDataSaysOrNothing)
 
 TEST(SymbolExports, EveryTypeOfBothBarcodeForms)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession session("Jaxo-1");
     ASSERT_NE(session.handle, nullptr);
     for (int32_t m : {0, 1, 2, 3, 4, 5, 6}) {
@@ -229,7 +226,6 @@ TEST(SymbolExports, EveryTypeOfBothBarcodeForms)
 
 TEST(SymbolExports, AFailedSymbolLeavesNoJustificationForTheNextRequest)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession session("Jaxo-1");
     ASSERT_NE(session.handle, nullptr);
     EXPECT_EQ(kavo_printer_print_symbol(session.handle, 101, "", 48, 3, 4, 2), KAVO_E_PARAM);

@@ -14,7 +14,6 @@
 #include "fake_port.h"
 #include "printer_double/printer_double.h"
 #include "trace_capture.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -218,7 +217,6 @@ class TcpIo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        KAVO_NEEDS_PORT_TRANSPORTS();
         port_ = printer_.start_tcp();
         ASSERT_NE(port_, 0);
         ASSERT_EQ(MolPrinterCreatorA(&h_, "Wendo-6"), KAVO_OK);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #if defined(_WIN32)
 #include <winsock2.h>
+// After Winsock, which must come before windows.h.
+#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,12 +29,14 @@
 
 #include "kavo_io.h"
 #include "kavo_printer.h"
-#include "printer_double/printer_double.h"
-#include "temp_dir.h"
-#include "windows_skips.h"
-
+#include "platform/alloc.h"
 #include "ports/port.h"
 #include "ports/settings.h"
+#include "printer_double/printer_double.h"
+#include "temp_dir.h"
+#if defined(_WIN32)
+#include "ports/win32/socket.h"
+#endif
 
 using namespace std::string_literals;
 
@@ -545,7 +549,6 @@ class TcpPortTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        KAVO_NEEDS_PORT_TRANSPORTS();
         tcp_port_ = printer_.start_tcp();
         ASSERT_NE(tcp_port_, 0);
     }
@@ -701,7 +704,6 @@ TEST_F(TcpPortTest, PeerThatStopsReadingTimesTheWriteOut)
 
 TEST(TcpConnectTest, RefusedAndUnansweredConnections)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     const uint16_t closed = unused_port();
     ASSERT_NE(closed, 0);
     PortPtr refused = make_port(socket_settings(closed, "?timeout=2000"));
@@ -733,7 +735,6 @@ TEST(TcpConnectTest, RefusedAndUnansweredConnections)
 TEST(TcpConnectTest, HostNameFromTheHostsFile)
 {
     SKIP_NAME_LOOKUP_UNDER_TSAN();
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterDouble printer;
     const uint16_t tcp_port = printer.start_tcp();
     ASSERT_NE(tcp_port, 0);
@@ -749,7 +750,6 @@ TEST(TcpConnectTest, HostNameFromTheHostsFile)
 TEST(TcpConnectTest, HostNameThatDoesNotResolve)
 {
     SKIP_NAME_LOOKUP_UNDER_TSAN();
-    KAVO_NEEDS_PORT_TRANSPORTS();
     // No name under .invalid exists: the name servers answer that at once, or never.
     PortPtr port = make_port("socket://no-such-printer.invalid?timeout=300");
     ASSERT_TRUE(port);
@@ -761,9 +761,51 @@ TEST(TcpConnectTest, HostNameThatDoesNotResolve)
 }
 
 #if defined(_WIN32)
+// The time-out bounds the name lookup too. A resolver that holds every lookup until the test lets it go
+// stands in for an unreachable name server. The lookups that the opens gave up on end later, on their own
+// threads, which free them.
+HANDLE held_lookups_release = nullptr;
+volatile LONG held_lookups_ended = 0;
+
+int WSAAPI held_resolver(const char*, const char*, const addrinfo*, addrinfo** result)
+{
+    // Bounded, so that an open that waits for the lookup regardless fails instead of hanging.
+    WaitForSingleObject(held_lookups_release, 10000);
+    *result = nullptr;
+    InterlockedIncrement(&held_lookups_ended);
+    return EAI_FAIL;
+}
+
 TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
 {
-    GTEST_SKIP() << "holds glibc's resolver on a FIFO that HOSTALIASES names; Windows has neither";
+    held_lookups_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(held_lookups_release, nullptr);
+    PortPtr port = make_port("socket://nosuchprinter:9100?timeout=200");
+    ASSERT_TRUE(port);
+    const long blocks = alloc_live_blocks();
+    const PortSocketResolver previous = port_socket_use_resolver(held_resolver);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // the second while the first lookup still hangs
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(port->open(port.get()), KAVO_IO_E_NETWORK_CONNECT);
+        expect_ended_by_the_setting(start, 200);
+    }
+    port_socket_use_resolver(previous);
+    SetEvent(held_lookups_release);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((held_lookups_ended < 2 || alloc_live_blocks() != blocks) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(held_lookups_ended, 2);
+    EXPECT_EQ(alloc_live_blocks(), blocks) << "the lookups given up on are freed once they end";
+    CloseHandle(held_lookups_release);
+
+    // Lookups go on as before.
+    PrinterDouble printer;
+    const uint16_t tcp_port = printer.start_tcp();
+    ASSERT_NE(tcp_port, 0);
+    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
+    ASSERT_TRUE(reachable);
+    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
 }
 #else
 // The time-out bounds the name lookup too. The resolver reads the file that HOSTALIASES names before it asks
@@ -818,7 +860,198 @@ TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
 // ---- Serial --------------------------------------------------------------------------------------
 
 #if defined(_WIN32)
-TEST(SerialPortTest, LinesOfThePosixBuild) { KAVO_NEEDS_PSEUDO_TERMINAL(); }
+// Under Wine, scripts/wine-prefix joins pairs of pseudo-terminals with socat and makes each end a COM port
+// of the prefix: COM11 and COM12, COM13 and COM14, COM15 and COM16. Each test takes a pair of its own, so
+// that the tests run at once. The port under test opens the first end through the library; the test holds
+// the second as the printer's end, through the plain Windows calls. A COM port has no hang-up, so the
+// vanishing peer of the POSIX tests has no counterpart here.
+class LineEnd {
+  public:
+    explicit LineEnd(int com)
+    {
+        const std::wstring name = L"\\\\.\\COM" + std::to_wstring(com);
+        handle_ = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
+        event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        // Raw: no flow control that would take 0x11 and 0x13, every byte kept.
+        ok_ = handle_ != INVALID_HANDLE_VALUE && event_ != nullptr && GetCommState(handle_, &dcb);
+        dcb.fBinary = TRUE;
+        dcb.fOutX = dcb.fInX = dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = dcb.fNull = dcb.fParity = FALSE;
+        dcb.ByteSize = 8;
+        dcb.Parity = NOPARITY;
+        dcb.StopBits = ONESTOPBIT;
+        COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 2000};
+        ok_ = ok_ && SetCommState(handle_, &dcb) && SetCommTimeouts(handle_, &timeouts) &&
+              PurgeComm(handle_, PURGE_RXCLEAR);
+    }
+    ~LineEnd()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        if (event_ != nullptr) CloseHandle(event_);
+    }
+    LineEnd(const LineEnd&) = delete;
+    LineEnd& operator=(const LineEnd&) = delete;
+
+    // False when the pair is not there: scripts/wine-prefix makes it.
+    bool ok() const { return ok_; }
+
+    bool write(const std::string& bytes)
+    {
+        DWORD moved = 0;
+        return transfer(true, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), 2000, &moved) &&
+               moved == bytes.size();
+    }
+
+    // What arrives within timeout_ms, until n bytes have.
+    std::string read(size_t n, int timeout_ms)
+    {
+        std::string all;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (all.size() < n && std::chrono::steady_clock::now() < limit) {
+            char buffer[256];
+            DWORD moved = 0;
+            if (!transfer(false, buffer, sizeof buffer, 50, &moved)) break;
+            all.append(buffer, moved);
+        }
+        return all;
+    }
+
+  private:
+    bool transfer(bool writing, char* data, DWORD n, DWORD wait_ms, DWORD* moved)
+    {
+        OVERLAPPED ov{};
+        ov.hEvent = event_;
+        const BOOL done =
+            writing ? WriteFile(handle_, data, n, nullptr, &ov) : ReadFile(handle_, data, n, nullptr, &ov);
+        if (!done && GetLastError() != ERROR_IO_PENDING) return false;
+        if (WaitForSingleObject(event_, wait_ms) != WAIT_OBJECT_0) CancelIoEx(handle_, &ov);
+        return GetOverlappedResult(handle_, &ov, moved, TRUE) || GetLastError() == ERROR_OPERATION_ABORTED;
+    }
+
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    HANDLE event_ = nullptr;
+    bool ok_ = false;
+};
+
+#define ASSERT_LINE_END(end) ASSERT_TRUE((end).ok()) << "no COM pair: scripts/wine-prefix links them into the prefix"
+
+TEST(SerialPortTest, LineSettingsReachTheLine)
+{
+    // A pseudo-terminal keeps 8 data bits and no parity bit whatever it is asked, so those two are left to
+    // the settings tests; the speed, the stop bits and the flow control stay as set, and Wine reads them
+    // back from the line's termios.
+    struct Case {
+        const char* options;
+        DWORD baud;
+        BYTE stop_bits;
+        bool rtscts;
+        bool xonxoff;
+    };
+    const Case cases[] = {
+        {"", 9600, ONESTOPBIT, false, false},
+        {"?baud=19200+bits=7+parity=even+stop=2+flow=rtscts", 19200, TWOSTOPBITS, true, false},
+        {"?baud=115200&parity=odd&flow=xonxoff&timeout=700", 115200, ONESTOPBIT, false, true},
+    };
+    for (const Case& c : cases) {
+        PortPtr port = make_port("serial:COM11"s + c.options);
+        ASSERT_TRUE(port);
+        ASSERT_EQ(port->open(port.get()), KAVO_IO_OK) << c.options << ": no COM pair? scripts/wine-prefix makes it";
+        const PortState* st = static_cast<const PortState*>(port->transport_state);
+        DCB dcb{};
+        dcb.DCBlength = sizeof dcb;
+        ASSERT_TRUE(GetCommState(st->handle, &dcb)) << c.options;
+        EXPECT_EQ(dcb.BaudRate, c.baud) << c.options;
+        EXPECT_EQ(dcb.StopBits, c.stop_bits) << c.options;
+        // One termios bit (CRTSCTS) holds both halves of the hardware handshake, and Wine reads it back as
+        // CTS flow with RTS merely on: the RTS half is not seen here.
+        EXPECT_EQ(dcb.fOutxCtsFlow != 0, c.rtscts) << c.options;
+        EXPECT_EQ(dcb.fOutX != 0 && dcb.fInX != 0, c.xonxoff) << c.options;
+        EXPECT_FALSE(dcb.fOutxDsrFlow) << c.options;
+        // Reads return what has arrived at once; a write gives up after the settings' time-out.
+        COMMTIMEOUTS t{};
+        ASSERT_TRUE(GetCommTimeouts(st->handle, &t)) << c.options;
+        EXPECT_EQ(t.ReadIntervalTimeout, MAXDWORD) << c.options;
+        EXPECT_EQ(t.ReadTotalTimeoutMultiplier, 0u) << c.options;
+        EXPECT_EQ(t.ReadTotalTimeoutConstant, 0u) << c.options;
+        EXPECT_EQ(t.WriteTotalTimeoutConstant, st->settings.timeout_ms) << c.options;
+    }
+}
+
+TEST(SerialPortTest, BytesPassUnchangedBothWays)
+{
+    LineEnd printer(14);
+    ASSERT_LINE_END(printer);
+    // Bytes that a cooked line would turn into something else: CR, LF, ^C, ^D, DEL, 0x11/0x13, NUL, 0xFF.
+    const std::string request = "\x10\x04\x02\r\n\x03\x04\x7f\x11\x13\0\xff"s;
+    const std::string reply = "\r\n\0\x03\xff"s;
+    PortPtr port = make_port("serial:COM13?baud=38400+timeout=2000");
+    ASSERT_TRUE(port);
+    IoPort* p = port.get();
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);
+    EXPECT_EQ(p->open(p), KAVO_IO_E_ALREADY_OPEN);
+    std::string got;
+    EXPECT_EQ(read_bytes(p, p->poll_read, 16, &got), KAVO_IO_OK);
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(write_bytes(p, request), KAVO_IO_OK);
+    EXPECT_EQ(printer.read(request.size(), 5000), request);
+    ASSERT_TRUE(printer.write(reply));
+    EXPECT_EQ(read_bytes(p, p->read, 1, &got), KAVO_IO_OK);
+    EXPECT_EQ(got, "\r");
+    EXPECT_EQ(poll_until(p, 4), "\n\0\x03\xff"s);
+
+    // Closed and opened again, as the printer library does between jobs.
+    EXPECT_EQ(p->close(p), KAVO_IO_OK);
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);
+    EXPECT_EQ(write_bytes(p, "again"), KAVO_IO_OK);
+    EXPECT_EQ(printer.read(5, 5000), "again");
+}
+
+TEST(SerialPortTest, SilentLineTimesOutAndALateReplyIsRead)
+{
+    LineEnd printer(16);
+    ASSERT_LINE_END(printer);
+    PortPtr port = make_port("serial:\\\\.\\COM15?timeout=200");
+    ASSERT_TRUE(port);
+    IoPort* p = port.get();
+    ASSERT_EQ(p->open(p), KAVO_IO_OK);
+    std::string got;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_IO_E_READ_TIMEOUT);
+    expect_ended_by_the_setting(start, 200);
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(read_bytes(p, p->poll_read, 4, &got), KAVO_IO_OK);
+    EXPECT_EQ(got, "");
+    // A reply that comes while the read waits ends the wait.
+    std::thread late([&printer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        printer.write("LATE");
+    });
+    EXPECT_EQ(read_bytes(p, p->read, 4, &got), KAVO_IO_OK);
+    late.join();
+    got += poll_until(p, 4 - got.size());
+    EXPECT_EQ(got, "LATE");
+}
+
+TEST(SerialPortTest, DevicesThatCannotBeOpenedOrConfigured)
+{
+    struct Case {
+        const char* settings;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"serial:COM99", KAVO_IO_E_OPEN_FAILED},  // no such port
+        {"serial:\\\\.\\COM99?baud=115200", KAVO_IO_E_OPEN_FAILED},
+        {"serial:NUL", KAVO_IO_E_GET_ATTRIBUTES},  // a device that is no COM port
+    };
+    for (const Case& c : cases) {
+        PortPtr port = make_port(c.settings);
+        ASSERT_TRUE(port);
+        EXPECT_EQ(port->open(port.get()), c.code) << c.settings;
+        EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN) << c.settings;
+    }
+}
 #else
 
 TEST(SerialPortTest, LineSettingsReachTheLine)
@@ -935,13 +1168,19 @@ TEST(SerialPortTest, DevicesThatCannotBeOpenedOrConfigured)
 
 TEST(FilePortTest, WritesAppendAndReadsTakeWhatIsThere)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    // A name that needs escapes in the settings string.
-    const std::string path = dir.path() + "/job a?b+c.prn";
+    // A name that needs escapes in the settings string (Windows allows no '?' in a file name: '%' there).
+#if defined(_WIN32)
+    const std::string name = "/job a%b+c.prn";
+    const std::string escaped = "/job%20a%25b+c.prn";
+#else
+    const std::string name = "/job a?b+c.prn";
+    const std::string escaped = "/job%20a%3Fb+c.prn";
+#endif
+    const std::string path = dir.path() + name;
     std::ofstream(path, std::ios::binary) << "OLD";
-    PortPtr port = make_port("file:" + dir.path() + "/job%20a%3Fb+c.prn?timeout=200");
+    PortPtr port = make_port("file:" + dir.path() + escaped + "?timeout=200");
     ASSERT_TRUE(port);
     IoPort* p = port.get();
     ASSERT_EQ(p->open(p), KAVO_IO_OK);
@@ -967,7 +1206,6 @@ TEST(FilePortTest, WritesAppendAndReadsTakeWhatIsThere)
 
 TEST(FilePortTest, MissingFileOrDirectoryIsAnOpenFailure)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     const std::string missing = dir.path() + "/missing.prn";
@@ -986,7 +1224,6 @@ TEST(FilePortTest, MissingFileOrDirectoryIsAnOpenFailure)
 // No printer is attached to the machines that run the tests: every form finds no device, cleanly.
 TEST(UsbPortTest, NoMatchingDeviceIsNotFound)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     const char* cases[] = {"usb:", "usb://0416:5011", "usb://04b8:0e15?serial=X1&timeout=100", "usb:?serial=S"};
     for (const char* settings : cases) {
         PortPtr port = make_port(settings);

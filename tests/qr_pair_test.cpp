@@ -16,7 +16,6 @@
 #include "printer_double/printer_session.h"
 #include "query_pause.h"
 #include "trace_capture.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -116,7 +115,6 @@ TEST(QrPairFit, OnAHandleChecksTheHandleAndThePort)
 
 TEST(QrCodeSize, AsksThePrinterAndReadsItsReply)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     TraceCapture trace;
     PrinterSession session("Bexo-1");
     ASSERT_NE(session.handle, nullptr);
@@ -152,7 +150,6 @@ TEST(QrCodeSize, AsksThePrinterAndReadsItsReply)
 
 TEST(QrCodeSize, AHalfDotModelDoublesTheHeight)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession session("Jaxo-1");
     ASSERT_NE(session.handle, nullptr);
     session.printer.script(kSizeRequest,
@@ -167,7 +164,6 @@ TEST(QrCodeSize, AHalfDotModelDoublesTheHeight)
 
 TEST(QrCodeSize, EachFailureWithItsLine)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     struct Case {
         const char* name;
         uint8_t module_size;
@@ -445,7 +441,6 @@ TEST_F(TwoQrCodes, RefusedBeforeAnythingIsSent)
 // the size queries come before page mode.
 TEST(TwoQrCodesEndToEnd, TheWorkedExampleOnBothFormsOfThePrintArea)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     for (const auto& [model, padded] : {std::pair<const char*, bool>{"Wendo-18", false}, {"Wendo-6", true}}) {
         SCOPED_TRACE(model);
         TraceCapture trace;
@@ -644,7 +639,6 @@ TEST_F(TwoQrCodes, AFailureAtEachStepWithItsErrorLine)
 // with the query's own lines before the pair's.
 TEST_F(TwoQrCodes, AModuleSizeOfZeroFailsTheFirstSizeQuery)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     TraceCapture trace;
     PrinterSession session("Wendo-18");
     ASSERT_NE(session.handle, nullptr);

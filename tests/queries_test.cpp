@@ -18,7 +18,6 @@
 #include "printer_double/printer_session.h"
 #include "query_pause.h"
 #include "trace_capture.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -59,7 +58,6 @@ struct StatusCase {
 
 TEST_F(Queries, PrinterStateByEveryMethod)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     const std::string eot4_sent = kEot1 + kEot2 + kEot3 + kEot4;
     const std::string eot4_detail = "\tget status(Jaxo-1/Jaxo-8/Jaxo-15...):0\r\n";
     const std::string eot1_detail = "\tget status(Korvi-1/Korvi-2/Korvi-4...):";
@@ -109,7 +107,6 @@ TEST_F(Queries, PrinterStateByEveryMethod)
 
 TEST_F(Queries, TheSameQuestionTwiceGetsTwoAnswers)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession session("Korvi-1");
     ASSERT_NE(session.handle, nullptr);
     session.printer.script(kEot1, "\x12");
@@ -124,7 +121,6 @@ TEST_F(Queries, TheSameQuestionTwiceGetsTwoAnswers)
 
 TEST_F(Queries, AFailedStatusStepEndsTheQuery)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     // No answer to DLE EOT 1: the other three are never asked.
     PrinterSession session("Jaxo-1", "timeout=200");
     ASSERT_NE(session.handle, nullptr);
@@ -140,7 +136,6 @@ TEST_F(Queries, AFailedStatusStepEndsTheQuery)
 
 TEST(QueryWaits, StatusDrawerAndVersionWaitAtLeastTheirTime)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession session("Jaxo-1", "timeout=1000");
     ASSERT_NE(session.handle, nullptr);
     for (const std::string& request : {kEot1, kEot2, kEot3, kEot4}) session.printer.script(request, "\x12");
@@ -176,7 +171,6 @@ TEST(QueryWaits, StatusDrawerAndVersionWaitAtLeastTheirTime)
 
 TEST_F(Queries, DrawerReportsOneOnlyForTheByteOne)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     const std::pair<std::string, uint32_t> cases[] = {{"\x01", 1}, {"\x00"s, 0}, {"\x11", 0}, {"\x03", 0}};
     for (const auto& [reply, expected] : cases) {
         SCOPED_TRACE(static_cast<int>(reply[0]));
@@ -206,7 +200,6 @@ TEST_F(Queries, DrawerReportsOneOnlyForTheByteOne)
 
 TEST_F(Queries, VersionInBothForms)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession escpos("Jaxo-1");
     ASSERT_NE(escpos.handle, nullptr);
     escpos.printer.script(kVersion, "_1.20.3 \0"s);
@@ -237,7 +230,6 @@ TEST_F(Queries, VersionInBothForms)
 
 TEST_F(Queries, VersionReplyInChunks)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     PrinterSession session("Jaxo-1");
     ASSERT_NE(session.handle, nullptr);
     session.printer.script(kVersion, {{"_1.", 0}, {"20.", 40}, {"3 \0"s, 40}});
@@ -248,7 +240,6 @@ TEST_F(Queries, VersionReplyInChunks)
 
 TEST_F(Queries, VersionFailuresEachWithTheirLine)
 {
-    KAVO_NEEDS_PORT_TRANSPORTS();
     struct Case {
         const char* model;
         std::string reply;

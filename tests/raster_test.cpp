@@ -18,7 +18,6 @@
 #include "printer/text.h"
 #include "test_locale.h"
 #include "wide_text.h"
-#include "windows_skips.h"
 
 namespace {
 
@@ -257,7 +256,6 @@ using Loader = int32_t (*)(const kavo_wchar*, uint32_t, uint32_t, uint8_t**);
 
 TEST(Loaders, FilesThatCannotBeDecodedGiveThePlatformCodeAndWriteNothing)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     TempFiles files;
     const WideString text = wide(files.write("notes.txt", {'n', 'o', ' ', 'i', 'm', 'a', 'g', 'e'}));
     const WideString missing = wide(files.path("missing.png"));
@@ -338,7 +336,6 @@ TEST_F(ImageData, ChecksTheHandleFirstThenItsArguments)
 
 TEST_F(ImageData, FilesThatCannotBeDecodedGiveTheirCodeWithNoBlock)
 {
-    KAVO_NEEDS_IMAGE_DECODER();
     const std::string text = files_.write("notes.txt", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     const std::string missing = files_.path("missing.bmp");
     const std::string long_path = "/tmp/" + std::string(255, 'a');  // 260 characters: no room for the terminator
