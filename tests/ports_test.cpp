@@ -760,6 +760,17 @@ TEST(TcpConnectTest, HostNameThatDoesNotResolve)
     EXPECT_EQ(port->close(port.get()), KAVO_IO_E_NOT_OPEN);
 }
 
+// A name that resolves still opens: what a test of given-up lookups checks last.
+void expect_name_lookups_work()
+{
+    PrinterDouble printer;
+    const uint16_t tcp_port = printer.start_tcp();
+    ASSERT_NE(tcp_port, 0);
+    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
+    ASSERT_TRUE(reachable);
+    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
+}
+
 #if defined(_WIN32)
 // The time-out bounds the name lookup too. A resolver that holds every lookup until the test lets it go
 // stands in for an unreachable name server. The lookups that the opens gave up on end later, on their own
@@ -800,12 +811,7 @@ TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
     CloseHandle(held_lookups_release);
 
     // Lookups go on as before.
-    PrinterDouble printer;
-    const uint16_t tcp_port = printer.start_tcp();
-    ASSERT_NE(tcp_port, 0);
-    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
-    ASSERT_TRUE(reachable);
-    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
+    expect_name_lookups_work();
 }
 #else
 // The time-out bounds the name lookup too. The resolver reads the file that HOSTALIASES names before it asks
@@ -848,12 +854,7 @@ TEST(TcpConnectTest, NameLookupThatHangsEndsAtTheTimeOut)
     unsetenv("HOSTALIASES");
 
     // A later open frees the abandoned lookups once they have ended.
-    PrinterDouble printer;
-    const uint16_t tcp_port = printer.start_tcp();
-    ASSERT_NE(tcp_port, 0);
-    PortPtr reachable = make_port("tcp://localhost:" + std::to_string(tcp_port) + "?timeout=2000");
-    ASSERT_TRUE(reachable);
-    EXPECT_EQ(reachable->open(reachable.get()), KAVO_IO_OK);
+    expect_name_lookups_work();
 }
 #endif
 
